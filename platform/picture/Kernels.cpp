@@ -1,0 +1,398 @@
+#include "picture/Kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// The hot loops get AVX-512 and AVX2 clones chosen at run time; the default clone runs on any x86-64.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
+    && !defined(__SANITIZE_ADDRESS__)
+#define PICTURE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define PICTURE_CLONES
+#endif
+
+namespace picture::detail {
+
+namespace {
+
+inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) // w in 0..256
+{
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((p & 0xff00ff) * iw + (q & 0xff00ff) * w) >> 8) & 0xff00ff;
+    const uint32_t ag = (((p >> 8) & 0xff00ff) * iw + ((q >> 8) & 0xff00ff) * w) & 0xff00ff00;
+    return rb | ag;
+}
+
+// Each channel of x times a / 255, rounded.
+inline uint32_t byteMul(uint32_t x, uint32_t a)
+{
+    uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+struct Tap {
+    int i0 = 0;
+    int i1 = 0;
+    uint32_t w = 0; // weight of i1, 0..256
+    bool inside = false;
+};
+
+// One axis: coordinate c (level-0 units, along an axis of `extent` pixels) to taps of a level of
+// `size` pixels, `factor` level-0 pixels each.
+inline Tap tapFor(double c, double extent, double factor, int size)
+{
+    Tap t;
+    t.inside = c >= 0 && c < extent;
+    const double f = std::clamp(c / factor - 0.5, -1.0, double(size));
+    const double fl = std::floor(f);
+    int i0 = int(fl);
+    uint32_t w = uint32_t(std::lround((f - fl) * 256.0));
+    if (w >= 256) {
+        ++i0;
+        w = 0;
+    }
+    t.i0 = std::clamp(i0, 0, size - 1);
+    t.i1 = std::clamp(i0 + 1, 0, size - 1);
+    t.w = w;
+    return t;
+}
+
+PICTURE_CLONES
+void lerpRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t w,
+              const uint32_t* __restrict mask, uint32_t* __restrict out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = lerpPixel(top[i], bottom[i], w) & mask[i];
+}
+
+PICTURE_CLONES
+void lerpRowsOver(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t w,
+                  const uint32_t* __restrict mask, uint32_t* __restrict out, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = lerpPixel(top[i], bottom[i], w) & mask[i];
+        out[i] = s + byteMul(out[i], 255u - (s >> 24));
+    }
+}
+
+PICTURE_CLONES
+void lerpColumns(const uint32_t* __restrict src, const int32_t* __restrict i0, const int32_t* __restrict i1,
+                 const uint32_t* __restrict w, uint32_t* __restrict out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
+}
+
+// Per-thread work arrays of the sampler, grown as needed.
+struct SamplerScratch {
+    // What the column taps were made for; strips of one draw share them.
+    double a = 0, tx = 0, factor = 0;
+    int x0 = 0, width = -1, levelWidth = 0;
+    double extent = 0;
+    std::vector<int32_t> col0;
+    std::vector<int32_t> col1;
+    std::vector<uint32_t> weight;
+    std::vector<uint32_t> mask;
+    std::vector<uint32_t> rowA;
+    std::vector<uint32_t> rowB;
+};
+
+SamplerScratch& samplerScratch(int width)
+{
+    thread_local SamplerScratch s;
+    if (s.col0.size() < size_t(width)) {
+        s.col0.resize(size_t(width));
+        s.col1.resize(size_t(width));
+        s.weight.resize(size_t(width));
+        s.mask.resize(size_t(width));
+        s.rowA.resize(size_t(width));
+        s.rowB.resize(size_t(width));
+    }
+    return s;
+}
+
+} // namespace
+
+void fill(const Target& t, uint32_t pixel)
+{
+    for (int r = 0; r < t.height; ++r)
+        std::fill_n(t.row(r), t.width, pixel);
+}
+
+void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Target& t, bool over)
+{
+    if (t.width <= 0 || t.height <= 0)
+        return;
+    // Far below scale 1, sample a pre-halved level so that bilinear stays close to an average.
+    double scale = std::sqrt(std::abs(toSource.determinant()));
+    int k = 0;
+    while (scale >= 2.0 && k + 1 < source.levelCount()) {
+        scale /= 2.0;
+        ++k;
+    }
+    const PixelLevel& level = source.level(k);
+    const double factor = double(1 << k);
+    const double W = source.width(), H = source.height();
+    const uint32_t* px = level.pixels.data();
+    const int lw = level.width, lh = level.height;
+
+    if (toSource.isAxisAligned()) {
+        // Exact copies: unit scale at whole-pixel offsets.
+        if (k == 0 && toSource.a == 1 && toSource.d == 1 && toSource.tx == std::floor(toSource.tx)
+            && toSource.ty == std::floor(toSource.ty)) {
+            const long dx = long(toSource.tx), dy = long(toSource.ty);
+            for (int r = 0; r < t.height; ++r) {
+                uint32_t* out = t.row(r);
+                const long sy = long(t.y0) + r + dy; // y-up source row
+                if (sy < 0 || sy >= long(lh)) {
+                    if (!over)
+                        std::fill_n(out, t.width, 0u);
+                    continue;
+                }
+                const uint32_t* src = px + (long(lh) - 1 - sy) * lw;
+                const long first = std::clamp(-long(t.x0) - dx, 0L, long(t.width));
+                const long last = std::clamp(long(lw) - long(t.x0) - dx, first, long(t.width));
+                if (over && !source.isOpaque()) {
+                    sourceOverRow(src + t.x0 + dx + first, out + first, int(last - first));
+                    continue;
+                }
+                if (!over)
+                    std::fill_n(out, first, 0u);
+                std::memcpy(out + first, src + t.x0 + dx + first, size_t(last - first) * 4);
+                if (!over)
+                    std::fill_n(out + last, t.width - last, 0u);
+            }
+            return;
+        }
+        // Separable: each needed source row is resampled across once, then pairs of those rows are
+        // blended down for every output row.
+        SamplerScratch& sc = samplerScratch(t.width);
+        const bool same = sc.a == toSource.a && sc.tx == toSource.tx && sc.factor == factor && sc.x0 == t.x0
+                          && sc.width == t.width && sc.levelWidth == lw && sc.extent == W;
+        for (int i = 0; i < t.width && !same; ++i) {
+            const Tap c = tapFor(toSource.a * (t.x0 + i + 0.5) + toSource.tx, W, factor, lw);
+            sc.col0[size_t(i)] = c.i0;
+            sc.col1[size_t(i)] = c.i1;
+            sc.weight[size_t(i)] = c.w;
+            sc.mask[size_t(i)] = c.inside ? 0xffffffffu : 0u;
+        }
+        sc.a = toSource.a;
+        sc.tx = toSource.tx;
+        sc.factor = factor;
+        sc.x0 = t.x0;
+        sc.width = t.width;
+        sc.levelWidth = lw;
+        sc.extent = W;
+        int rowOfA = -1, rowOfB = -1;
+        for (int r = 0; r < t.height; ++r) {
+            uint32_t* out = t.row(r);
+            const double v = toSource.d * (t.y0 + r + 0.5) + toSource.ty;
+            if (!(v >= 0 && v < H)) {
+                if (!over)
+                    std::fill_n(out, t.width, 0u);
+                continue;
+            }
+            // The level's rows are stored top first: flip to a top-down coordinate.
+            const Tap row = tapFor(H - v, H + 1, factor, lh);
+            // Two cached rows; a move by one source row reuses one of them.
+            uint32_t* rowBuf[2] = {sc.rowA.data(), sc.rowB.data()};
+            int* held[2] = {&rowOfA, &rowOfB};
+            auto rowFor = [&](int j, int keep) -> const uint32_t* {
+                for (int k = 0; k < 2; ++k) {
+                    if (*held[k] == j)
+                        return rowBuf[k];
+                }
+                const int k = *held[0] == keep ? 1 : 0;
+                lerpColumns(px + size_t(j) * lw, sc.col0.data(), sc.col1.data(), sc.weight.data(), rowBuf[k], t.width);
+                *held[k] = j;
+                return rowBuf[k];
+            };
+            const uint32_t* top = rowFor(row.i0, row.i1);
+            const uint32_t* bottom = rowFor(row.i1, row.i0);
+            if (over)
+                lerpRowsOver(top, bottom, row.w, sc.mask.data(), out, t.width);
+            else
+                lerpRows(top, bottom, row.w, sc.mask.data(), out, t.width);
+        }
+        return;
+    }
+
+    for (int r = 0; r < t.height; ++r) {
+        uint32_t* out = t.row(r);
+        const double py = t.y0 + r + 0.5;
+        for (int i = 0; i < t.width; ++i) {
+            const double pxc = t.x0 + i + 0.5;
+            const double u = toSource.a * pxc + toSource.c * py + toSource.tx;
+            const double v = toSource.b * pxc + toSource.d * py + toSource.ty;
+            if (!(u >= 0 && u < W && v >= 0 && v < H)) {
+                if (!over)
+                    out[i] = 0;
+                continue;
+            }
+            const Tap cx = tapFor(u, W, factor, lw);
+            const Tap cy = tapFor(H - v, H, factor, lh);
+            const uint32_t* r0 = px + size_t(cy.i0) * lw;
+            const uint32_t* r1 = px + size_t(cy.i1) * lw;
+            const uint32_t sp = lerpPixel(lerpPixel(r0[cx.i0], r0[cx.i1], cx.w), lerpPixel(r1[cx.i0], r1[cx.i1], cx.w), cy.w);
+            out[i] = over ? sp + byteMul(out[i], 255u - (sp >> 24)) : sp;
+        }
+    }
+}
+
+namespace {
+
+PICTURE_CLONES
+void colorControlsRow(uint32_t* p, int n, float s, float b, float k)
+{
+    // With luma l and alpha a (premultiplied): c' = ((l + s (c - l)) + b a - a / 2) k + a / 2
+    //                                            = ks c + k(1 - s) l + ((b - 0.5) k + 0.5) a.
+    const float cc = k * s, cl = k * (1.0f - s), ca = (b - 0.5f) * k + 0.5f;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = p[i];
+        const float a = float(int32_t(v >> 24));
+        const float r = float(int32_t((v >> 16) & 0xff)), g = float(int32_t((v >> 8) & 0xff)), bl = float(int32_t(v & 0xff));
+        const float base = cl * (0.2125f * r + 0.7154f * g + 0.0721f * bl) + ca * a + 0.5f;
+        const float r2 = std::min(std::max(cc * r + base, 0.0f), a + 0.5f);
+        const float g2 = std::min(std::max(cc * g + base, 0.0f), a + 0.5f);
+        const float b2 = std::min(std::max(cc * bl + base, 0.0f), a + 0.5f);
+        p[i] = (v & 0xff000000u) | (uint32_t(int32_t(r2)) << 16) | (uint32_t(int32_t(g2)) << 8) | uint32_t(int32_t(b2));
+    }
+}
+
+PICTURE_CLONES
+void lumaRow(const uint32_t* __restrict p, float* __restrict l, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = p[i];
+        l[i] = 0.2125f * float(int32_t((v >> 16) & 0xff)) + 0.7154f * float(int32_t((v >> 8) & 0xff))
+               + 0.0721f * float(int32_t(v & 0xff));
+    }
+}
+
+PICTURE_CLONES
+void blurRowH(const float* __restrict l, float* __restrict out, int n) // out[i] = (l[i] + 2 l[i+1] + l[i+2]) / 4
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = 0.25f * (l[i] + 2.0f * l[i + 1] + l[i + 2]);
+}
+
+inline uint32_t sharpenPixel(uint32_t v, float lc, float h0, float h1, float h2, float amount)
+{
+    const float a = float(int32_t(v >> 24));
+    const float blur = 0.25f * (h0 + 2.0f * h1 + h2);
+    const float d = amount * (lc - blur) + 0.5f;
+    const float r = std::min(std::max(float(int32_t((v >> 16) & 0xff)) + d, 0.0f), a + 0.5f);
+    const float g = std::min(std::max(float(int32_t((v >> 8) & 0xff)) + d, 0.0f), a + 0.5f);
+    const float b = std::min(std::max(float(int32_t(v & 0xff)) + d, 0.0f), a + 0.5f);
+    return (v & 0xff000000u) | (uint32_t(int32_t(r)) << 16) | (uint32_t(int32_t(g)) << 8) | uint32_t(int32_t(b));
+}
+
+PICTURE_CLONES
+void sharpenRow(const uint32_t* __restrict in, const float* __restrict lc, const float* __restrict h0,
+                const float* __restrict h1, const float* __restrict h2, uint32_t* __restrict out, int n, float amount)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = sharpenPixel(in[i], lc[i], h0[i], h1[i], h2[i], amount);
+}
+
+PICTURE_CLONES
+void sharpenRowOver(const uint32_t* __restrict in, const float* __restrict lc, const float* __restrict h0,
+                    const float* __restrict h1, const float* __restrict h2, uint32_t* __restrict out, int n, float amount)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t sp = sharpenPixel(in[i], lc[i], h0[i], h1[i], h2[i], amount);
+        out[i] = sp + byteMul(out[i], 255u - (sp >> 24));
+    }
+}
+
+PICTURE_CLONES
+void sourceInRow(const uint32_t* __restrict mask, uint32_t* __restrict dst, int n)
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = byteMul(dst[i], mask[i] >> 24);
+}
+
+} // namespace
+
+void colorControls(const Target& t, float saturation, float brightness, float contrast)
+{
+    for (int r = 0; r < t.height; ++r)
+        colorControlsRow(t.row(r), t.width, saturation, brightness, contrast);
+}
+
+void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool over)
+{
+    const int w = out.width, h = out.height;
+    if (w <= 0 || h <= 0)
+        return;
+    const int lw = w + 2;
+    // Luma of every input row, then each row blurred horizontally; the vertical pass reads three of those.
+    thread_local std::vector<float> luma, hblur;
+    if (luma.size() < size_t(lw) * size_t(h + 2))
+        luma.resize(size_t(lw) * size_t(h + 2));
+    if (hblur.size() < size_t(w) * size_t(h + 2))
+        hblur.resize(size_t(w) * size_t(h + 2));
+    for (int r = 0; r < h + 2; ++r) {
+        lumaRow(in.row(r), luma.data() + size_t(r) * lw, lw);
+        blurRowH(luma.data() + size_t(r) * lw, hblur.data() + size_t(r) * w, w);
+    }
+    // Sharpness 1 adds 2.5 times the luma detail (pixel minus its 3x3 blur); the default 0.4 adds it once.
+    const float amount = sharpness * 2.5f;
+    for (int r = 0; r < h; ++r) {
+        const uint32_t* src = in.row(r + 1) + 1;
+        const float* lc = luma.data() + size_t(r + 1) * lw + 1;
+        const float* h0 = hblur.data() + size_t(r) * w;
+        if (over)
+            sharpenRowOver(src, lc, h0, h0 + w, h0 + 2 * w, out.row(r), w, amount);
+        else
+            sharpenRow(src, lc, h0, h0 + w, h0 + 2 * w, out.row(r), w, amount);
+    }
+}
+
+PICTURE_CLONES
+void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = src[i];
+        dst[i] = s + byteMul(dst[i], 255u - (s >> 24));
+    }
+}
+
+PICTURE_CLONES
+void colourOverRow(uint32_t colour, uint32_t* dst, int n)
+{
+    const uint32_t inverse = 255u - (colour >> 24);
+    for (int i = 0; i < n; ++i)
+        dst[i] = colour + byteMul(dst[i], inverse);
+}
+
+void fillOver(const Target& t, uint32_t pixel)
+{
+    if ((pixel >> 24) == 255u) {
+        fill(t, pixel);
+        return;
+    }
+    if (pixel == 0)
+        return;
+    for (int r = 0; r < t.height; ++r)
+        colourOverRow(pixel, t.row(r), t.width);
+}
+
+void sourceOver(const Target& src, const Target& dst)
+{
+    for (int r = 0; r < dst.height; ++r)
+        sourceOverRow(src.row(r), dst.row(r), dst.width);
+}
+
+void sourceIn(const Target& mask, const Target& dst)
+{
+    for (int r = 0; r < dst.height; ++r)
+        sourceInRow(mask.row(r), dst.row(r), dst.width);
+}
+
+} // namespace picture::detail
