@@ -1,0 +1,201 @@
+#include "appkit/DragRouter.h"
+
+#include "appkit/DragSession.h"
+#include "appkit/Pasteboard.h"
+#include "appkit/View.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
+
+namespace {
+
+const char* kRouterName = "appkit_DragRouter";
+
+// DraggingInfo over a Qt drag event.
+class QtDraggingInfo : public DraggingInfo {
+public:
+    QtDraggingInfo(const QDropEvent* e, const QWidget* window)
+        : m_pasteboard(Pasteboard::fromMimeData(e->mimeData()))
+        , m_location(fromQPointF(e->position(), window->height()))
+        , m_fromThisProcess(e->source() != nullptr || DragSession::isDragFromThisProcess(e->mimeData()))
+    {
+        const Qt::DropActions a = e->possibleActions();
+        if (a & Qt::CopyAction)
+            m_mask |= DragOperationCopy | DragOperationGeneric;
+        if (a & Qt::MoveAction)
+            m_mask |= DragOperationMove | DragOperationPrivate;
+        if (a & Qt::LinkAction)
+            m_mask |= DragOperationLink;
+    }
+    const Pasteboard& draggingPasteboard() const override { return m_pasteboard; }
+    Point draggingLocation() const override { return m_location; }
+    bool draggingSourceIsThisProcess() const override { return m_fromThisProcess; }
+    unsigned draggingSourceOperationMask() const override { return m_mask; }
+
+private:
+    Pasteboard m_pasteboard;
+    Point m_location;
+    bool m_fromThisProcess;
+    unsigned m_mask = 0;
+};
+
+Qt::DropAction toQtAction(unsigned op, Qt::DropActions possible)
+{
+    if ((op & DragOperationMove) && (possible & Qt::MoveAction))
+        return Qt::MoveAction;
+    if ((op & (DragOperationCopy | DragOperationGeneric)) && (possible & Qt::CopyAction))
+        return Qt::CopyAction;
+    if ((op & DragOperationLink) && (possible & Qt::LinkAction))
+        return Qt::LinkAction;
+    if ((op & DragOperationPrivate) && (possible & Qt::MoveAction))
+        return Qt::MoveAction;
+    if (op != DragOperationNone && op != DragOperationNotAnswered)
+        return possible & Qt::CopyAction ? Qt::CopyAction : Qt::MoveAction;
+    return Qt::IgnoreAction;
+}
+
+} // namespace
+
+DragRouter::DragRouter(QWidget* window) : QObject(window), m_window(window)
+{
+    setObjectName(QString::fromLatin1(kRouterName));
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+DragRouter* DragRouter::install(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    if (DragRouter* r = routerFor(window))
+        return r;
+    return new DragRouter(window);
+}
+
+DragRouter* DragRouter::routerFor(const QWidget* window)
+{
+    return window ? window->findChild<DragRouter*>(QString::fromLatin1(kRouterName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+View* DragRouter::targetAt(const Point& locationInWindow, const QStringList& types) const
+{
+    const QPoint p = toQPointF(locationInWindow, m_window->height()).toPoint();
+    QWidget* w = m_window->childAt(p);
+    if (!w && m_window->rect().contains(p))
+        w = m_window;
+    for (; w; w = (w == m_window ? nullptr : w->parentWidget())) {
+        auto* v = qobject_cast<View*>(w);
+        if (!v || (v != m_window && !v->isVisibleTo(m_window)))
+            continue;
+        for (const auto& t : v->registeredDraggedTypes())
+            if (types.contains(t))
+                return v;
+    }
+    return nullptr;
+}
+
+unsigned DragRouter::dragMoved(const DraggingInfo& info)
+{
+    View* target = targetAt(info.draggingLocation(), info.draggingPasteboard().types());
+    if (target != m_target) {
+        if (m_target)
+            m_target->draggingExited(&info);
+        m_target = target;
+        m_lastAnswer = target ? target->draggingEntered(info) : DragOperationNone;
+        return m_lastAnswer;
+    }
+    if (!m_target)
+        return DragOperationNone;
+    const unsigned answer = m_target->draggingUpdated(info);
+    if (answer != DragOperationNotAnswered)
+        m_lastAnswer = answer;
+    return m_lastAnswer;
+}
+
+void DragRouter::dragExited(const DraggingInfo& info)
+{
+    if (m_target) {
+        QPointer<View> t = m_target;
+        m_target = nullptr;
+        t->draggingExited(&info);
+        if (t)
+            t->draggingEnded(&info);
+    }
+    m_lastAnswer = DragOperationNone;
+}
+
+bool DragRouter::dragDropped(const DraggingInfo& info)
+{
+    // A drop without a prior move (possible from tests) still finds its target.
+    if (!m_target)
+        dragMoved(info);
+    QPointer<View> t = m_target;
+    m_target = nullptr;
+    const unsigned answer = m_lastAnswer;
+    m_lastAnswer = DragOperationNone;
+    if (!t)
+        return false;
+    bool done = false;
+    if (answer != DragOperationNone && t->prepareForDragOperation(info)) {
+        done = t && t->performDragOperation(info);
+        if (done && t)
+            t->concludeDragOperation(&info);
+    } else if (t) {
+        t->draggingExited(&info);
+    }
+    if (t)
+        t->draggingEnded(&info);
+    return done;
+}
+
+bool DragRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDragMoveEvent*>(event);
+        const QtDraggingInfo info(e, m_window);
+        const Qt::DropAction action = toQtAction(dragMoved(info), e->possibleActions());
+        if (action == Qt::IgnoreAction) {
+            // Keep receiving moves so that another view can still take the drag.
+            if (event->type() == QEvent::DragEnter)
+                e->acceptProposedAction();
+            else
+                e->ignore();
+        } else {
+            e->setDropAction(action);
+            e->accept();
+        }
+        return true;
+    }
+    case QEvent::DragLeave: {
+        if (m_target) {
+            QPointer<View> t = m_target;
+            m_target = nullptr;
+            m_lastAnswer = DragOperationNone;
+            t->draggingExited(nullptr);
+            if (t)
+                t->draggingEnded(nullptr);
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QtDraggingInfo info(e, m_window);
+        const unsigned answer = m_target ? m_lastAnswer : DragOperationNone;
+        if (dragDropped(info)) {
+            e->setDropAction(toQtAction(answer, e->possibleActions()));
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,327 @@
+#include "appkit/FileManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool fail(QString* error, const QString& what, const QString& path, int err)
+{
+    if (error)
+        *error = QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
+    return false;
+}
+
+bool failText(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool lstatPath(const QString& path, struct stat& st) { return ::lstat(native(path).constData(), &st) == 0; }
+
+bool copyFileContents(const QString& src, const QString& dst, const struct stat& st, QString* error)
+{
+    const int in = ::open(native(src).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return fail(error, QStringLiteral("Could not open"), src, errno);
+    const int out = ::open(native(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return fail(error, QStringLiteral("Could not create"), dst, err);
+    }
+    std::vector<char> buf(1 << 16);
+    bool ok = true;
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            err = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                err = errno;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    ::close(in);
+    if (!ok) {
+        ::unlink(native(dst).constData());
+        return fail(error, QStringLiteral("Could not copy to"), dst, err);
+    }
+    return true;
+}
+
+bool copyTree(const QString& src, const QString& dst, int depth, QString* error)
+{
+    if (depth > kMaxDepth)
+        return failText(error, QStringLiteral("Folder tree too deep to copy: \"%1\"").arg(src));
+    struct stat st;
+    if (!lstatPath(src, st))
+        return fail(error, QStringLiteral("Could not read"), src, errno);
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = ::readlink(native(src).constData(), target.data(), target.size() - 1);
+        if (n < 0)
+            return fail(error, QStringLiteral("Could not read link"), src, errno);
+        target[size_t(n)] = 0;
+        if (::symlink(target.data(), native(dst).constData()) != 0)
+            return fail(error, QStringLiteral("Could not create link"), dst, errno);
+        return true;
+    }
+    if (S_ISREG(st.st_mode))
+        return copyFileContents(src, dst, st, error);
+    if (!S_ISDIR(st.st_mode))
+        return failText(error, QStringLiteral("Not a file or folder: \"%1\"").arg(src));
+    if (::mkdir(native(dst).constData(), (st.st_mode & 07777) | S_IRWXU) != 0)
+        return fail(error, QStringLiteral("Could not create folder"), dst, errno);
+    QString listError;
+    const QStringList names = FileManager::contentsOfDirectory(src, &listError);
+    if (!listError.isEmpty())
+        return failText(error, listError);
+    for (const auto& name : names)
+        if (!copyTree(src + QLatin1Char('/') + name, dst + QLatin1Char('/') + name, depth + 1, error))
+            return false;
+    return true;
+}
+
+// Empties the folder open as dirFd; every entry is examined without following links.
+bool removeContents(int dirFd, const QString& shownPath, int depth, QString* error)
+{
+    if (depth > kMaxDepth)
+        return failText(error, QStringLiteral("Folder tree too deep to remove: \"%1\"").arg(shownPath));
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0)
+        return fail(error, QStringLiteral("Could not read folder"), shownPath, errno);
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        const int err = errno;
+        ::close(listFd);
+        return fail(error, QStringLiteral("Could not read folder"), shownPath, err);
+    }
+    std::vector<std::string> names;
+    while (struct dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const auto& name : names) {
+        const QString childShown = shownPath + QLatin1Char('/') + QFile::decodeName(name.c_str());
+        struct stat st;
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return fail(error, QStringLiteral("Could not read"), childShown, errno);
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int childFd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (childFd < 0)
+                return fail(error, QStringLiteral("Could not open folder"), childShown, errno);
+            const bool ok = removeContents(childFd, childShown, depth + 1, error);
+            ::close(childFd);
+            if (!ok)
+                return false;
+            if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0)
+                return fail(error, QStringLiteral("Could not remove folder"), childShown, errno);
+        } else if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
+            return fail(error, QStringLiteral("Could not remove"), childShown, errno);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileManager::fileExists(const QString& path, bool* isDirectory)
+{
+    struct stat st;
+    const bool exists = !path.isEmpty() && ::stat(native(path).constData(), &st) == 0;
+    if (isDirectory)
+        *isDirectory = exists && S_ISDIR(st.st_mode);
+    return exists;
+}
+
+bool FileManager::isSymbolicLink(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && lstatPath(path, st) && S_ISLNK(st.st_mode);
+}
+
+bool FileManager::linkItem(const QString& src, const QString& dst, QString* error)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to link"));
+    if (::link(native(src).constData(), native(dst).constData()) != 0)
+        return fail(error, QStringLiteral("Could not link \"%1\" to").arg(src), dst, errno);
+    return true;
+}
+
+bool FileManager::linkOrCopyItem(const QString& src, const QString& dst, QString* error)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to link"));
+    struct stat st;
+    if (!lstatPath(src, st))
+        return fail(error, QStringLiteral("Could not read"), src, errno);
+    if (lstatPath(dst, st))
+        return fail(error, QStringLiteral("Could not link to"), dst, EEXIST);
+    lstatPath(src, st);
+    if (S_ISREG(st.st_mode) && ::link(native(src).constData(), native(dst).constData()) == 0)
+        return true;
+    return copyItem(src, dst, error);
+}
+
+bool FileManager::copyItem(const QString& src, const QString& dst, QString* error)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to copy"));
+    struct stat st;
+    if (lstatPath(dst, st))
+        return fail(error, QStringLiteral("Could not copy to"), dst, EEXIST);
+    if (!copyTree(src, dst, 0, error)) {
+        // Leave nothing half-made behind.
+        if (lstatPath(dst, st))
+            removeItem(dst, nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool FileManager::moveItem(const QString& src, const QString& dst, QString* error)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to move"));
+    struct stat st;
+    if (!lstatPath(src, st))
+        return fail(error, QStringLiteral("Could not move"), src, errno);
+    if (lstatPath(dst, st))
+        return fail(error, QStringLiteral("Could not move to"), dst, EEXIST);
+    if (::rename(native(src).constData(), native(dst).constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return fail(error, QStringLiteral("Could not move \"%1\" to").arg(src), dst, errno);
+    if (!copyItem(src, dst, error))
+        return false;
+    return removeItem(src, error);
+}
+
+bool FileManager::removeItem(const QString& path, QString* error)
+{
+    if (path.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to remove"));
+    struct stat st;
+    if (!lstatPath(path, st))
+        return fail(error, QStringLiteral("Could not remove"), path, errno);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlink(native(path).constData()) != 0)
+            return fail(error, QStringLiteral("Could not remove"), path, errno);
+        return true;
+    }
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, QStringLiteral("Could not open folder"), path, errno);
+    const bool ok = removeContents(fd, path, 0, error);
+    ::close(fd);
+    if (!ok)
+        return false;
+    if (::rmdir(native(path).constData()) != 0)
+        return fail(error, QStringLiteral("Could not remove folder"), path, errno);
+    return true;
+}
+
+bool FileManager::createDirectory(const QString& path, bool withIntermediates, QString* error)
+{
+    if (path.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to create a folder"));
+    if (!withIntermediates) {
+        if (::mkdir(native(path).constData(), 0777) != 0)
+            return fail(error, QStringLiteral("Could not create folder"), path, errno);
+        return true;
+    }
+    // Each step that exists must be a folder (or a link to one, as the platform allows).
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const auto& part : parts) {
+        if (part.isEmpty())
+            continue;
+        current += (current.isEmpty() || current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + part;
+        bool isDir = false;
+        if (fileExists(current, &isDir)) {
+            if (!isDir)
+                return fail(error, QStringLiteral("Could not create folder"), current, ENOTDIR);
+            continue;
+        }
+        if (::mkdir(native(current).constData(), 0777) != 0 && errno != EEXIST)
+            return fail(error, QStringLiteral("Could not create folder"), current, errno);
+    }
+    return true;
+}
+
+QStringList FileManager::contentsOfDirectory(const QString& path, QString* error)
+{
+    if (error)
+        error->clear();
+    DIR* dir = ::opendir(native(path).constData());
+    if (!dir) {
+        fail(error, QStringLiteral("Could not read folder"), path, errno);
+        return {};
+    }
+    QStringList names;
+    while (struct dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
+std::optional<FileAttributes> FileManager::attributesOfItem(const QString& path, QString* error)
+{
+    struct stat st;
+    if (path.isEmpty() || !lstatPath(path, st)) {
+        fail(error, QStringLiteral("Could not read attributes of"), path, path.isEmpty() ? ENOENT : errno);
+        return std::nullopt;
+    }
+    FileAttributes a;
+    a.size = qint64(st.st_size);
+    a.modificationDate = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    a.isDirectory = S_ISDIR(st.st_mode);
+    a.isSymbolicLink = S_ISLNK(st.st_mode);
+    a.isRegularFile = S_ISREG(st.st_mode);
+    return a;
+}
