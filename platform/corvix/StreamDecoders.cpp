@@ -1,0 +1,438 @@
+#include "corvix/StreamDecoders.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvix {
+
+namespace {
+
+const AVRational kTicks{1, 1000000};
+
+// A decoder that gets this many packets in a row without a frame is taken as broken.
+constexpr int kMaxPacketsWithoutFrame = 4096;
+
+constexpr int kVideoDecodeThreads = 4;
+
+int64_t streamStart(const AVStream* st)
+{
+    return st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+}
+
+CodecContextPtr openDecoder(AVStream* st, bool video)
+{
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), st->codecpar) < 0)
+        return nullptr;
+    ctx->pkt_timebase = st->time_base;
+    if (video) {
+        // More frame threads only lengthen the pipeline a seek has to refill; four decode stills fastest.
+        ctx->thread_count = kVideoDecodeThreads;
+        ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
+    if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
+        return nullptr;
+    return ctx;
+}
+
+// Only the stream being read is demuxed.
+void discardAllBut(AVFormatContext* fmt, int keep)
+{
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        fmt->streams[i]->discard = static_cast<int>(i) == keep ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+}
+
+} // namespace
+
+InputContextPtr openInput(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return nullptr;
+    AVFormatContext* raw = nullptr;
+    const QByteArray local = QFile::encodeName(path);
+    if (avformat_open_input(&raw, local.constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    InputContextPtr fmt(raw);
+    if (avformat_find_stream_info(fmt.get(), nullptr) < 0)
+        return nullptr;
+    return fmt;
+}
+
+ProbedFile probeFile(const QString& path)
+{
+    ProbedFile probed;
+    InputContextPtr fmt = openInput(path);
+    if (!fmt)
+        return probed;
+    probed.ok = true;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        AVStream* st = fmt->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        if (!avcodec_find_decoder(par->codec_id))
+            continue;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            && par->width > 0 && par->height > 0) {
+            probed.videoStreams.push_back(static_cast<int>(i));
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {
+            probed.audioStreams.push_back(static_cast<int>(i));
+        }
+    }
+    const int64_t start = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time : 0;
+    if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
+        probed.duration = av_rescale_q(fmt->duration, AVRational{1, AV_TIME_BASE}, kTicks);
+    if (!probed.videoStreams.empty()) {
+        AVStream* st = fmt->streams[probed.videoStreams.front()];
+        if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+            const int64_t streamOffset = av_rescale_q(streamStart(st), st->time_base, kTicks)
+                - av_rescale_q(start, AVRational{1, AV_TIME_BASE}, kTicks);
+            probed.videoEndTime = streamOffset + av_rescale_q(st->duration, st->time_base, kTicks);
+        } else {
+            probed.videoEndTime = probed.duration;
+        }
+        int w = st->codecpar->width, h = st->codecpar->height;
+        const AVRational sar = av_guess_sample_aspect_ratio(fmt.get(), st, nullptr);
+        if (sar.num > 0 && sar.den > 0 && av_cmp_q(sar, AVRational{1, 1}) != 0)
+            w = static_cast<int>(av_rescale(w, sar.num, sar.den));
+        probed.videoSize = QSize(w, h);
+    }
+    return probed;
+}
+
+// ---------------------------------------------------------------------------------------------------- video
+
+bool VideoStreamDecoder::open(const QString& path, int streamIndex)
+{
+    fmt_ = openInput(path);
+    if (!fmt_ || streamIndex < 0 || streamIndex >= static_cast<int>(fmt_->nb_streams))
+        return false;
+    AVStream* st = fmt_->streams[streamIndex];
+    dec_ = openDecoder(st, true);
+    if (!dec_)
+        return false;
+    discardAllBut(fmt_.get(), streamIndex);
+    stream_ = streamIndex;
+    tb_ = st->time_base;
+    startPts_ = fmt_->start_time != AV_NOPTS_VALUE ? av_rescale_q(fmt_->start_time, AVRational{1, AV_TIME_BASE}, tb_) : streamStart(st);
+    const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    frameDuration_ = rate.num > 0 ? std::max<int64_t>(av_rescale_q(1, av_inv_q(rate), tb_), 1) : 1;
+    pkt_ = makePacket();
+    cur_ = makeFrame();
+    next_ = makeFrame();
+    return pkt_ && cur_ && next_;
+}
+
+int64_t VideoStreamDecoder::toStream(int64_t ticks) const
+{
+    return av_rescale_q_rnd(ticks, kTicks, tb_, static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)) + startPts_;
+}
+
+int64_t VideoStreamDecoder::ptsOf(const AVFrame* f) const
+{
+    return f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+}
+
+void VideoStreamDecoder::seek(int64_t ticks)
+{
+    pendingSeek_ = true;
+    pendingSeekTicks_ = ticks;
+}
+
+void VideoStreamDecoder::doSeek(int64_t ticks)
+{
+    pendingSeek_ = false;
+    // A fresh reader already stands at the start.
+    if (!touched_ && ticks <= 0)
+        return;
+    const int64_t target = toStream(std::max<int64_t>(ticks, 0));
+    if (hasCur_ && !decoderDone_ && target >= ptsOf(cur_.get())) {
+        // No key frame between the frame held and the target: decoding on is quicker than seeking.
+        AVStream* st = fmt_->streams[stream_];
+        const int idx = av_index_search_timestamp(st, target, AVSEEK_FLAG_BACKWARD);
+        const AVIndexEntry* key = idx >= 0 ? avformat_index_get_entry(st, idx) : nullptr;
+        if (key && key->timestamp <= ptsOf(cur_.get()))
+            return;
+    }
+    ++seekCount_;
+    if (av_seek_frame(fmt_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(fmt_.get(), stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    avcodec_flush_buffers(dec_.get());
+    hasCur_ = hasNext_ = false;
+    inputDone_ = decoderDone_ = false;
+    touched_ = false;
+}
+
+bool VideoStreamDecoder::decodeNext(AVFrame* out)
+{
+    int packetsWithoutFrame = 0;
+    while (!decoderDone_) {
+        const int r = avcodec_receive_frame(dec_.get(), out);
+        if (r == 0) {
+            touched_ = true;
+            int64_t pts = ptsOf(out);
+            if (pts == AV_NOPTS_VALUE) {
+                pts = lastPts_ + 1;
+                out->best_effort_timestamp = pts;
+            }
+            lastPts_ = pts;
+            return true;
+        }
+        if (r != AVERROR(EAGAIN)) {
+            decoderDone_ = true;
+            break;
+        }
+        if (inputDone_ || ++packetsWithoutFrame > kMaxPacketsWithoutFrame) {
+            decoderDone_ = true;
+            break;
+        }
+        const int rr = av_read_frame(fmt_.get(), pkt_.get());
+        touched_ = true;
+        if (rr < 0) {
+            // End of file, or an unreadable rest: drain what the decoder holds.
+            inputDone_ = true;
+            avcodec_send_packet(dec_.get(), nullptr);
+            continue;
+        }
+        if (pkt_->stream_index == stream_) {
+            // Frames that no other frame refers to and that show well before the target need no decoding.
+            const bool early = pkt_->pts != AV_NOPTS_VALUE && skipBefore_ != AV_NOPTS_VALUE && pkt_->pts < skipBefore_;
+            dec_->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            avcodec_send_packet(dec_.get(), pkt_.get()); // a broken packet is skipped
+        }
+        av_packet_unref(pkt_.get());
+    }
+    return false;
+}
+
+const AVFrame* VideoStreamDecoder::frameAt(int64_t ticks)
+{
+    if (!dec_)
+        return nullptr;
+    const int64_t target = toStream(ticks);
+    if (pendingSeek_)
+        doSeek(pendingSeekTicks_);
+    else if (hasCur_ && target < ptsOf(cur_.get()) && (touched_ || ticks > 0))
+        doSeek(ticks);
+
+    if (hasNext_ && ptsOf(next_.get()) <= target) {
+        std::swap(cur_, next_);
+        hasCur_ = true;
+        hasNext_ = false;
+    }
+    if (hasNext_)
+        return hasCur_ ? cur_.get() : next_.get();
+
+    skipBefore_ = target - 3 * frameDuration_;
+    while (decodeNext(next_.get())) {
+        if (ptsOf(next_.get()) <= target) {
+            std::swap(cur_, next_);
+            hasCur_ = true;
+            av_frame_unref(next_.get());
+            continue;
+        }
+        hasNext_ = true;
+        break;
+    }
+    skipBefore_ = AV_NOPTS_VALUE;
+    if (hasCur_)
+        return cur_.get();
+    return hasNext_ ? next_.get() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------- audio
+
+bool AudioStreamDecoder::open(const QString& path, int streamIndex)
+{
+    fmt_ = openInput(path);
+    if (!fmt_ || streamIndex < 0 || streamIndex >= static_cast<int>(fmt_->nb_streams))
+        return false;
+    AVStream* st = fmt_->streams[streamIndex];
+    dec_ = openDecoder(st, false);
+    if (!dec_)
+        return false;
+    discardAllBut(fmt_.get(), streamIndex);
+    stream_ = streamIndex;
+    tb_ = st->time_base;
+    startPts_ = fmt_->start_time != AV_NOPTS_VALUE ? av_rescale_q(fmt_->start_time, AVRational{1, AV_TIME_BASE}, tb_) : streamStart(st);
+    pkt_ = makePacket();
+    frame_ = makeFrame();
+    CXFFAudioFormat def;
+    def.sample_fmt = AV_SAMPLE_FMT_FLT;
+    def.channel_layout = AV_CH_LAYOUT_STEREO;
+    def.sample_rate = 44100;
+    setOutputFormat(def);
+    return pkt_ && frame_;
+}
+
+int AudioStreamDecoder::bytesPerFrame() const
+{
+    const int bps = av_get_bytes_per_sample(static_cast<AVSampleFormat>(out_.sample_fmt));
+    return std::max(bps, 1) * outChannels_;
+}
+
+void AudioStreamDecoder::setOutputFormat(const CXFFAudioFormat& format)
+{
+    CXFFAudioFormat f = format;
+    // Only interleaved output is offered; a planar request gets its interleaved twin.
+    if (f.sample_fmt < 0 || av_get_bytes_per_sample(static_cast<AVSampleFormat>(f.sample_fmt)) <= 0)
+        f.sample_fmt = AV_SAMPLE_FMT_FLT;
+    f.sample_fmt = av_get_packed_sample_fmt(static_cast<AVSampleFormat>(f.sample_fmt));
+    if (cx_get_channel_layout_nb_channels(f.channel_layout) <= 0)
+        f.channel_layout = AV_CH_LAYOUT_STEREO;
+    if (f.sample_rate <= 0)
+        f.sample_rate = 44100;
+    const bool same = f.sample_fmt == out_.sample_fmt && f.channel_layout == out_.channel_layout && f.sample_rate == out_.sample_rate;
+    out_ = f;
+    outChannels_ = cx_get_channel_layout_nb_channels(f.channel_layout);
+    if (!same) {
+        swr_.reset();
+        fifo_.reset();
+        // The position stays; what was buffered in the old format is decoded again.
+        if (dec_)
+            seek(seekTarget_);
+    }
+}
+
+void AudioStreamDecoder::seek(int64_t ticks)
+{
+    pendingSeek_ = true;
+    pendingSeekTicks_ = std::max<int64_t>(ticks, 0);
+}
+
+void AudioStreamDecoder::resetAfterSeek()
+{
+    pendingSeek_ = false;
+    seekTarget_ = pendingSeekTicks_;
+    if (av_seek_frame(fmt_.get(), stream_, av_rescale_q(seekTarget_, kTicks, tb_) + startPts_, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(fmt_.get(), stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    avcodec_flush_buffers(dec_.get());
+    swr_.reset();
+    if (fifo_)
+        av_audio_fifo_reset(fifo_.get());
+    inputDone_ = decoderDone_ = flushed_ = false;
+    trimPending_ = true;
+}
+
+bool AudioStreamDecoder::ensureResampler(const AVFrame* frame)
+{
+    if (swr_)
+        return true;
+    AVChannelLayout outLayout{};
+    av_channel_layout_from_mask(&outLayout, out_.channel_layout);
+    AVChannelLayout inLayout{};
+    if (frame->ch_layout.nb_channels > 0)
+        av_channel_layout_copy(&inLayout, &frame->ch_layout);
+    else
+        av_channel_layout_default(&inLayout, dec_->ch_layout.nb_channels > 0 ? dec_->ch_layout.nb_channels : 2);
+    SwrContext* raw = nullptr;
+    const int r = swr_alloc_set_opts2(&raw, &outLayout, static_cast<AVSampleFormat>(out_.sample_fmt), out_.sample_rate,
+        &inLayout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&inLayout);
+    SwrPtr swr(raw);
+    if (r < 0 || swr_init(swr.get()) < 0)
+        return false;
+    swr_ = std::move(swr);
+    if (!fifo_)
+        fifo_.reset(av_audio_fifo_alloc(static_cast<AVSampleFormat>(out_.sample_fmt), outChannels_, 4096));
+    return fifo_ != nullptr;
+}
+
+bool AudioStreamDecoder::pushFrame(const AVFrame* frame)
+{
+    if (frame && (frame->sample_rate <= 0 || frame->nb_samples <= 0))
+        return true;
+    if (frame && !ensureResampler(frame))
+        return false;
+    if (!swr_)
+        return true;
+    const int inSamples = frame ? frame->nb_samples : 0;
+    const int capacity = swr_get_out_samples(swr_.get(), inSamples);
+    if (capacity <= 0)
+        return true;
+    scratch_.resize(static_cast<size_t>(capacity) * bytesPerFrame());
+    uint8_t* outPlanes[1] = {scratch_.data()};
+    const int got = swr_convert(swr_.get(), outPlanes, capacity,
+        frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
+    if (got <= 0)
+        return got == 0;
+    int skip = 0;
+    if (trimPending_ && frame) {
+        // Samples before the seek target are dropped, so reads start exactly there.
+        trimPending_ = false;
+        const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        if (pts != AV_NOPTS_VALUE) {
+            const int64_t frameTicks = av_rescale_q(pts - startPts_, tb_, kTicks);
+            if (seekTarget_ > frameTicks)
+                skip = static_cast<int>(std::min<int64_t>(av_rescale(seekTarget_ - frameTicks, out_.sample_rate, cx_default_time_base()), got));
+        }
+    }
+    void* data[1] = {scratch_.data() + static_cast<size_t>(skip) * bytesPerFrame()};
+    if (got > skip)
+        av_audio_fifo_write(fifo_.get(), data, got - skip);
+    return true;
+}
+
+bool AudioStreamDecoder::fillFifo(int frames)
+{
+    int packetsWithoutFrame = 0;
+    while ((!fifo_ || av_audio_fifo_size(fifo_.get()) < frames) && !flushed_) {
+        const int r = avcodec_receive_frame(dec_.get(), frame_.get());
+        if (r == 0) {
+            packetsWithoutFrame = 0;
+            const bool ok = pushFrame(frame_.get());
+            av_frame_unref(frame_.get());
+            if (!ok) {
+                flushed_ = decoderDone_ = true;
+                break;
+            }
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) || inputDone_ || ++packetsWithoutFrame > kMaxPacketsWithoutFrame) {
+            decoderDone_ = true;
+            pushFrame(nullptr); // what the resampler still holds
+            flushed_ = true;
+            break;
+        }
+        const int rr = av_read_frame(fmt_.get(), pkt_.get());
+        if (rr < 0) {
+            inputDone_ = true;
+            avcodec_send_packet(dec_.get(), nullptr);
+            continue;
+        }
+        if (pkt_->stream_index == stream_)
+            avcodec_send_packet(dec_.get(), pkt_.get());
+        av_packet_unref(pkt_.get());
+    }
+    return fifo_ && av_audio_fifo_size(fifo_.get()) > 0;
+}
+
+bool AudioStreamDecoder::read(uint8_t* buffer, int frames)
+{
+    if (!dec_ || !buffer || frames <= 0)
+        return false;
+    if (pendingSeek_)
+        resetAfterSeek();
+    if (!fillFifo(frames))
+        return false;
+    const int n = std::min(frames, av_audio_fifo_size(fifo_.get()));
+    void* data[1] = {buffer};
+    const int got = av_audio_fifo_read(fifo_.get(), data, n);
+    if (got < frames)
+        std::memset(buffer + static_cast<size_t>(std::max(got, 0)) * bytesPerFrame(), 0,
+            static_cast<size_t>(frames - std::max(got, 0)) * bytesPerFrame());
+    seekTarget_ += av_rescale(frames, cx_default_time_base(), out_.sample_rate);
+    return got > 0;
+}
+
+} // namespace corvix
