@@ -1,0 +1,3 @@
+#include "composer/ComposerLog.h"
+
+Q_LOGGING_CATEGORY(lcComposer, "studio.composer")

@@ -1,0 +1,604 @@
+#include "composer/CompositionPainter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace composer {
+
+namespace {
+
+// Text sizes are given in points at a 592-wide picture and placed inside the picture inset by
+// 8 of those points, as the on-picture text editor shows them.
+constexpr double kTextReferenceWidth = 592.0;
+constexpr double kTextInset = 8.0;
+constexpr int kMaxItems = 100000;
+
+double finiteOr(double v, double fallback)
+{
+    return std::isfinite(v) ? v : fallback;
+}
+
+QVariant lookupPath(QVariant v, const QStringList& parts, int from)
+{
+    for (int i = from; i < parts.size(); ++i) {
+        if (v.typeId() != QMetaType::QVariantMap)
+            return {};
+        const QVariantMap m = v.toMap();
+        auto it = m.constFind(parts[i]);
+        if (it == m.constEnd())
+            return {};
+        v = *it;
+    }
+    return v;
+}
+
+double toNumber(const QVariant& v)
+{
+    if (!v.isValid())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+QColor resolveColor(const ColorSpec& c, const Scope& s)
+{
+    if (c.input.isEmpty())
+        return c.constant;
+    const QVariant v = s.value(c.input);
+    if (v.typeId() == QMetaType::QColor)
+        return v.value<QColor>();
+    if (v.typeId() == QMetaType::QString) {
+        const QColor col = QColor::fromString(v.toString());
+        if (col.isValid())
+            return col;
+    }
+    return c.constant;
+}
+
+QString resolveString(const StringSpec& spec, const Scope& s)
+{
+    if (spec.input.isEmpty())
+        return spec.constant;
+    const QVariant v = s.value(spec.input);
+    return v.isValid() ? v.toString() : spec.constant;
+}
+
+QImage resolveImage(const ImageSource& src, const Scope& s)
+{
+    switch (src.kind) {
+    case ImageSource::Kind::File:
+        return src.file;
+    case ImageSource::Kind::Input: {
+        const QVariant v = s.value(src.name);
+        return v.typeId() == QMetaType::QImage ? v.value<QImage>() : QImage();
+    }
+    case ImageSource::Kind::Item: {
+        if (!s.item)
+            return {};
+        const QVariant v = s.item->value(src.name);
+        return v.typeId() == QMetaType::QImage ? v.value<QImage>() : QImage();
+    }
+    case ImageSource::Kind::None:
+        break;
+    }
+    return {};
+}
+
+class Painter {
+public:
+    Painter(QImage& target) : m_target(target), m_w(target.width()), m_h(target.height()) {}
+
+    void paintLayers(QPainter& p, const std::vector<Layer>& layers, const Scope& s)
+    {
+        for (const Layer& l : layers)
+            paintLayer(p, l, s);
+    }
+
+private:
+    QRectF frameOf(const Layer& l, const Scope& s) const
+    {
+        const double x = evaluate(l.x, s), y = evaluate(l.y, s);
+        const double w = evaluate(l.w, s), h = evaluate(l.h, s);
+        return QRectF(x * m_w, (1.0 - y - h) * m_h, w * m_w, h * m_h);
+    }
+
+    QPainterPath clipPath(const Clip& c, const Scope& s) const
+    {
+        QPainterPath path;
+        switch (c.shape) {
+        case Clip::Shape::Rect:
+        case Clip::Shape::Ellipse: {
+            const double x = evaluate(c.x, s), y = evaluate(c.y, s);
+            const double w = evaluate(c.w, s), h = evaluate(c.h, s);
+            const QRectF r(x * m_w, (1.0 - y - h) * m_h, std::max(0.0, w) * m_w, std::max(0.0, h) * m_h);
+            if (c.shape == Clip::Shape::Rect)
+                path.addRect(r);
+            else
+                path.addEllipse(r);
+            break;
+        }
+        case Clip::Shape::Circle: {
+            const double half = std::hypot(m_w, m_h) / 2.0;
+            const double r = std::max(0.0, evaluate(c.r, s)) * half;
+            path.addEllipse(QPointF(evaluate(c.cx, s) * m_w, (1.0 - evaluate(c.cy, s)) * m_h), r, r);
+            break;
+        }
+        case Clip::Shape::Polygon: {
+            QPolygonF poly;
+            for (const auto& [px, py] : c.points)
+                poly << QPointF(evaluate(px, s) * m_w, (1.0 - evaluate(py, s)) * m_h);
+            path.addPolygon(poly);
+            path.closeSubpath();
+            break;
+        }
+        }
+        if (c.invert) {
+            QPainterPath all;
+            all.addRect(QRectF(-1, -1, m_w + 2, m_h + 2));
+            path = all.subtracted(path);
+        }
+        return path;
+    }
+
+    void paintLayer(QPainter& p, const Layer& l, const Scope& s)
+    {
+        if (evaluate(l.visible, s) < 0.5)
+            return;
+        const double opacity = std::clamp(evaluate(l.opacity, s), 0.0, 1.0);
+        if (opacity <= 0.0)
+            return;
+        const QRectF frame = frameOf(l, s);
+
+        p.save();
+        // A picture cut to a shape is filled into the shape with a picture brush, which is
+        // much cheaper than a path clip and keeps the edge smooth.
+        const bool shapeFill = (l.type == Layer::Type::Image && !l.hasBorder && !l.hasShadow)
+                               || l.type == Layer::Type::Gradient || l.type == Layer::Type::Solid;
+        std::optional<QPainterPath> shape;
+        for (const Clip& c : l.clips) {
+            if (c.shape == Clip::Shape::Rect && !c.invert) {
+                const QPainterPath path = clipPath(c, s);
+                p.setClipRect(path.boundingRect(), Qt::IntersectClip);
+            } else if (shapeFill) {
+                const QPainterPath path = clipPath(c, s);
+                shape = shape ? shape->intersected(path) : path;
+            } else {
+                p.setClipPath(clipPath(c, s), Qt::IntersectClip);
+            }
+        }
+
+        // Text turns about its own centre, so that its animations stay with the letters.
+        QFont font;
+        QString text;
+        QRectF textBox;
+        if (l.type == Layer::Type::Text) {
+            text = resolveString(l.text, s);
+            if (text.isEmpty()) {
+                p.restore();
+                return;
+            }
+            textBox = layoutText(l, s, frame, text, font);
+        }
+
+        QPointF anchor(frame.x() + evaluate(l.anchorX, s) * frame.width(),
+                       frame.y() + (1.0 - evaluate(l.anchorY, s)) * frame.height());
+        if (l.type == Layer::Type::Text)
+            anchor = textBox.center();
+        const double sx = evaluate(l.scale, s) * evaluate(l.scaleX, s);
+        const double sy = evaluate(l.scale, s) * evaluate(l.scaleY, s);
+        const double rot = evaluate(l.rotation, s);
+        const double tx = evaluate(l.translateX, s) * m_w, ty = -evaluate(l.translateY, s) * m_h;
+        if (sx != 1.0 || sy != 1.0 || rot != 0.0 || tx != 0.0 || ty != 0.0) {
+            if (std::abs(sx) < 1e-6 || std::abs(sy) < 1e-6) {
+                p.restore();
+                return;
+            }
+            QTransform t;
+            t.translate(anchor.x() + tx, anchor.y() + ty);
+            t.rotate(-rot);
+            t.scale(sx, sy);
+            t.translate(-anchor.x(), -anchor.y());
+            p.setTransform(t, true);
+            if (shape)
+                shape = t.inverted().map(*shape);
+        }
+        p.setOpacity(p.opacity() * opacity);
+
+        switch (l.type) {
+        case Layer::Type::Group:
+            paintLayers(p, l.layers, s);
+            break;
+        case Layer::Type::Image:
+            paintImage(p, l, s, frame, shape ? &*shape : nullptr);
+            break;
+        case Layer::Type::Solid:
+            if (shape)
+                fillShape(p, *shape, frame, resolveColor(l.color, s));
+            else
+                p.fillRect(frame, resolveColor(l.color, s));
+            break;
+        case Layer::Type::Gradient:
+            paintGradient(p, l, s, frame, shape ? &*shape : nullptr);
+            break;
+        case Layer::Type::Text:
+            paintText(p, l, s, textBox, font, text);
+            break;
+        case Layer::Type::Mask:
+            paintMask(p, l, s);
+            break;
+        case Layer::Type::Replicator:
+            paintReplicator(p, l, s);
+            break;
+        }
+        p.restore();
+    }
+
+    void paintImage(QPainter& p, const Layer& l, const Scope& s, const QRectF& frame, const QPainterPath* shape)
+    {
+        const QImage img = resolveImage(l.source, s);
+        if (img.isNull() || frame.isEmpty())
+            return;
+        const double iw = img.width(), ih = img.height();
+        const double cl = std::clamp(evaluate(l.cropL, s), 0.0, 1.0);
+        const double cb = std::clamp(evaluate(l.cropB, s), 0.0, 1.0);
+        const double cr = std::clamp(evaluate(l.cropR, s), 0.0, 1.0);
+        const double ct = std::clamp(evaluate(l.cropT, s), 0.0, 1.0);
+        if (cl + cr >= 1.0 || cb + ct >= 1.0)
+            return;
+
+        QRectF content = frame;
+        double scale = 1;
+        switch (l.fit) {
+        case Layer::Fit::Stretch:
+            break;
+        case Layer::Fit::Fit: {
+            scale = std::min(frame.width() / iw, frame.height() / ih);
+            const QSizeF sz(iw * scale, ih * scale);
+            content = QRectF(frame.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
+            break;
+        }
+        case Layer::Fit::Fill: {
+            double zoom = evaluate(l.zoom, s);
+            if (!(zoom > 1e-6))
+                zoom = 1;
+            scale = std::max(frame.width() / iw, frame.height() / ih) * zoom;
+            const double ax = (evaluate(l.focusX, s) + 1.0) / 2.0;
+            const double ay = (evaluate(l.focusY, s) + 1.0) / 2.0;
+            const QPointF c = frame.center();
+            content = QRectF(c.x() - ax * iw * scale, c.y() - (1.0 - ay) * ih * scale, iw * scale, ih * scale);
+            break;
+        }
+        }
+        // The crop cuts the visible window; a filled picture is also cut to its frame.
+        const QRectF base = l.fit == Layer::Fit::Fill ? frame : content;
+        QRectF window(base.x() + cl * base.width(), base.y() + ct * base.height(),
+                      base.width() * (1.0 - cl - cr), base.height() * (1.0 - cb - ct));
+        const QRectF dst = window.intersected(content);
+        if (dst.isEmpty())
+            return;
+        const double kx = iw / content.width(), ky = ih / content.height();
+        const QRectF src((dst.x() - content.x()) * kx, (dst.y() - content.y()) * ky, dst.width() * kx,
+                         dst.height() * ky);
+
+        if (l.hasShadow)
+            p.fillRect(dst.translated(evaluate(l.shadowX, s) * m_h, -evaluate(l.shadowY, s) * m_h), l.shadowColor);
+        if (l.hasBorder) {
+            const double bw = std::max(0.0, evaluate(l.borderWidth, s)) * m_h;
+            p.fillRect(dst.adjusted(-bw, -bw, bw, bw), l.borderColor);
+        }
+        if (shape) {
+            QPainterPath window;
+            window.addRect(dst);
+            const QPainterPath area = shape->intersected(window);
+            if (area.isEmpty())
+                return;
+            QTransform bt;
+            bt.translate(content.x(), content.y());
+            bt.scale(content.width() / iw, content.height() / ih);
+            QBrush brush(img);
+            brush.setTransform(bt);
+            p.setPen(Qt::NoPen);
+            p.setBrush(brush);
+            p.drawPath(area);
+            return;
+        }
+        p.drawImage(dst, img, src);
+    }
+
+    static void fillShape(QPainter& p, const QPainterPath& shape, const QRectF& frame, const QBrush& brush)
+    {
+        QPainterPath window;
+        window.addRect(frame);
+        p.fillPath(shape.intersected(window), brush);
+    }
+
+    void paintGradient(QPainter& p, const Layer& l, const Scope& s, const QRectF& frame, const QPainterPath* shape)
+    {
+        auto at = [&](double fx, double fy) {
+            return QPointF(frame.x() + fx * frame.width(), frame.y() + (1.0 - fy) * frame.height());
+        };
+        QGradientStops stops;
+        for (const auto& st : l.stops)
+            stops << QGradientStop(st.at, st.color);
+        if (l.radial) {
+            const double r = std::max(1e-3, evaluate(l.radius, s)) * std::max(frame.width(), frame.height());
+            QRadialGradient g(at(evaluate(l.fromX, s), evaluate(l.fromY, s)), r);
+            g.setStops(stops);
+            if (shape)
+                fillShape(p, *shape, frame, g);
+            else
+                p.fillRect(frame, g);
+        } else {
+            QLinearGradient g(at(evaluate(l.fromX, s), evaluate(l.fromY, s)),
+                              at(evaluate(l.toX, s), evaluate(l.toY, s)));
+            g.setStops(stops);
+            if (shape)
+                fillShape(p, *shape, frame, g);
+            else
+                p.fillRect(frame, g);
+        }
+    }
+
+    QRectF layoutText(const Layer& l, const Scope& s, const QRectF& frame, const QString& text, QFont& font) const
+    {
+        const QString family = resolveString(l.font, s);
+        if (!family.isEmpty())
+            font.setFamily(family);
+        const double k = m_w / kTextReferenceWidth;
+        const double px = std::clamp(evaluate(l.fontSize, s) * k, 1.0, 4.0 * m_h);
+        font.setPixelSize(std::max(1, int(std::lround(px))));
+        font.setBold(l.bold);
+        font.setItalic(l.italic);
+        const QFontMetricsF fm(font);
+        const QRectF br = fm.boundingRect(QRectF(), Qt::AlignCenter, text);
+        const double bw = std::ceil(br.width()) + 1, bh = std::ceil(br.height()) + 1;
+        QPointF centre = frame.center();
+        if (l.placement == Layer::Placement::Editor) {
+            const double inset = kTextInset * k;
+            const double rx = finiteOr(evaluate(l.textX, s), 0.5), ry = finiteOr(evaluate(l.textY, s), 0.5);
+            const double cx = inset - bw / 2 + (m_w - 2 * inset + bw) * rx;
+            const double cyUp = inset - bh / 2 + (m_h - 2 * inset + bh) * ry;
+            centre = QPointF(cx, m_h - cyUp);
+        }
+        return QRectF(centre.x() - bw / 2, centre.y() - bh / 2, bw, bh);
+    }
+
+    void paintText(QPainter& p, const Layer& l, const Scope& s, const QRectF& box, const QFont& font,
+                   const QString& text)
+    {
+        const QColor color = resolveColor(l.color, s);
+        const double sx = l.hasShadow ? evaluate(l.shadowX, s) * m_h : 0, sy = l.hasShadow ? -evaluate(l.shadowY, s) * m_h : 0;
+        const double ow = l.hasOutline ? std::max(0.5, evaluate(l.outlineWidth, s) * font.pixelSize()) : 0;
+        if (!s.textCache) {
+            drawTextAt(p, l, box, font, text, color, sx, sy, ow);
+            return;
+        }
+        const int pad = int(std::ceil(ow + std::max(std::abs(sx), std::abs(sy)))) + 2;
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                                .arg(text, font.key())
+                                .arg(color.rgba())
+                                .arg(l.hasOutline ? l.outlineColor.rgba() : 0)
+                                .arg(ow)
+                                .arg(l.hasShadow ? l.shadowColor.rgba() : 0)
+                                .arg(sx)
+                                .arg(sy)
+                                .arg(QStringLiteral("%1x%2").arg(box.width()).arg(box.height()));
+        auto it = s.textCache->images.find(key);
+        if (it == s.textCache->images.end()) {
+            if (s.textCache->images.size() > 32)
+                s.textCache->images.clear();
+            QImage img(int(std::ceil(box.width())) + 2 * pad, int(std::ceil(box.height())) + 2 * pad,
+                       QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter tp(&img);
+                tp.setRenderHints(p.renderHints());
+                drawTextAt(tp, l, QRectF(pad, pad, box.width(), box.height()), font, text, color, sx, sy, ow);
+            }
+            it = s.textCache->images.insert(key, img);
+        }
+        p.drawImage(QPointF(box.x() - pad, box.y() - pad), *it);
+    }
+
+    static void drawTextAt(QPainter& p, const Layer& l, const QRectF& box, const QFont& font, const QString& text,
+                           const QColor& color, double sx, double sy, double ow)
+    {
+        p.setFont(font);
+        if (l.hasShadow) {
+            p.setPen(l.shadowColor);
+            p.drawText(box.translated(sx, sy), Qt::AlignCenter, text);
+        }
+        if (l.hasOutline) {
+            p.setPen(l.outlineColor);
+            static const double dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7, 0.7}, {-0.7, 0.7}, {0.7, -0.7}, {-0.7, -0.7}};
+            for (const auto& d : dirs)
+                p.drawText(box.translated(d[0] * ow, d[1] * ow), Qt::AlignCenter, text);
+        }
+        p.setPen(color);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+
+    void paintMask(QPainter& p, const Layer& l, const Scope& s)
+    {
+        QImage content(m_target.size(), QImage::Format_ARGB32_Premultiplied);
+        content.fill(Qt::transparent);
+        QImage mask(m_target.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter cp(&content);
+            cp.setRenderHints(p.renderHints());
+            cp.setTransform(p.transform());
+            paintLayers(cp, l.layers, s);
+            QPainter mp(&mask);
+            mp.setRenderHints(p.renderHints());
+            mp.setTransform(p.transform());
+            paintLayers(mp, l.maskLayers, s);
+        }
+        {
+            QPainter cp(&content);
+            cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cp.drawImage(0, 0, mask);
+        }
+        p.save();
+        p.resetTransform();
+        p.drawImage(0, 0, content);
+        p.restore();
+    }
+
+    void paintReplicator(QPainter& p, const Layer& l, const Scope& s)
+    {
+        const QVariant v = s.value(l.array);
+        if (v.typeId() != QMetaType::QVariantList)
+            return;
+        const QVariantList list = v.toList();
+        const int n = std::min<int>(list.size(), kMaxItems);
+        const double time = s.number(QStringLiteral("Time"));
+        for (int k = 0; k < n; ++k) {
+            const int i = l.reverse ? n - 1 - k : k;
+            if (!slotVisible(i, time, l.period, l.startOffset, l.visibleFrom, l.visibleTo))
+                continue;
+            const QVariantMap item = list[i].toMap();
+            Scope child = s;
+            child.index = i;
+            child.localTime = time - l.startOffset - i * l.period;
+            child.item = &item;
+            paintLayers(p, l.layers, child);
+        }
+    }
+
+    QImage& m_target;
+    double m_w, m_h;
+};
+
+} // namespace
+
+QVariant Scope::value(const QString& path) const
+{
+    const int dot = path.indexOf(QLatin1Char('.'));
+    const QString head = dot < 0 ? path : path.left(dot);
+    QStringList parts;
+    if (dot >= 0)
+        parts = path.mid(dot + 1).split(QLatin1Char('.'));
+    auto it = values ? values->constFind(head) : QHash<QString, QVariant>::const_iterator();
+    if (values && it != values->constEnd()) {
+        const QVariant v = lookupPath(*it, parts, 0);
+        if (v.isValid())
+            return v;
+    }
+    // What the value set on a port lacks is taken from the port's default.
+    if (composition) {
+        const QVariant v = lookupPath(composition->defaultValueForInputKey(head), parts, 0);
+        if (v.isValid())
+            return v;
+    }
+    return {};
+}
+
+double Scope::number(const QString& name) const
+{
+    if (index >= 0) {
+        if (name == QLatin1String("Index"))
+            return index;
+        if (name == QLatin1String("LocalTime"))
+            return localTime;
+    }
+    return toNumber(value(name));
+}
+
+double ease(Ease e, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    switch (e) {
+    case Ease::Linear: return t;
+    case Ease::In: return t * t;
+    case Ease::Out: return 1.0 - (1.0 - t) * (1.0 - t);
+    case Ease::InOut: return t * t * (3.0 - 2.0 * t);
+    case Ease::Hold: return 0.0;
+    }
+    return t;
+}
+
+double evaluate(const Anim& a, const Scope& s)
+{
+    double v = a.constant;
+    if (a.kind != Anim::Kind::Constant) {
+        double k = s.number(a.name);
+        if (a.rampFrom) {
+            const double from = evaluate(*a.rampFrom, s), to = evaluate(*a.rampTo, s);
+            k = to > from ? std::clamp((k - from) / (to - from), 0.0, 1.0) : (k >= to ? 1.0 : 0.0);
+        }
+        if (a.div > 0)
+            k = std::floor(k / a.div);
+        if (a.mod > 0)
+            k = k - a.mod * std::floor(k / a.mod);
+        v = k;
+        if (!a.frames.empty()) {
+            const auto& f = a.frames;
+            if (k <= f.front().at) {
+                v = evaluate(f.front().value, s);
+            } else if (k >= f.back().at) {
+                v = evaluate(f.back().value, s);
+            } else {
+                size_t i = 0;
+                while (i + 1 < f.size() && !(k < f[i + 1].at))
+                    ++i;
+                const double span = f[i + 1].at - f[i].at;
+                const double t = span > 0 ? (k - f[i].at) / span : 1.0;
+                const double v0 = evaluate(f[i].value, s), v1 = evaluate(f[i + 1].value, s);
+                v = v0 + (v1 - v0) * ease(f[i].ease, t);
+            }
+        }
+    }
+    v = v * a.scale + a.offset;
+    if (a.invert)
+        v = std::abs(v) > 1e-9 ? 1.0 / v : 0.0;
+    if (a.hasMin)
+        v = std::max(v, a.min);
+    if (a.hasMax)
+        v = std::min(v, a.max);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool slotVisible(int i, double time, double period, double offset, double from, double to)
+{
+    const double local = time - offset - i * period;
+    return local >= from && local <= to;
+}
+
+QVariantMap visibleIndexes(int count, double time, double period, double offset, double from, double to)
+{
+    QVariantMap out;
+    if (count <= 0 || period <= 0 || !std::isfinite(time))
+        return out;
+    count = std::min(count, kMaxItems);
+    const double lo = std::floor((time - offset - to) / period) - 1;
+    const double hi = std::ceil((time - offset - from) / period) + 1;
+    const int first = int(std::clamp(lo, 0.0, double(count - 1)));
+    const int last = int(std::clamp(hi, 0.0, double(count - 1)));
+    int n = 0;
+    for (int i = first; i <= last; ++i)
+        if (slotVisible(i, time, period, offset, from, to))
+            out.insert(QString::number(n++), i);
+    return out;
+}
+
+void paintDocument(QImage& target, const Document& doc, const Scope& scope)
+{
+    if (doc.background.alpha() > 0)
+        target.fill(doc.background);
+    QPainter p(&target);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    Painter painter(target);
+    painter.paintLayers(p, doc.layers, scope);
+}
+
+} // namespace composer
