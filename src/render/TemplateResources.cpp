@@ -1,5 +1,7 @@
 #include "render/TemplateResources.h"
 
+#include "appkit/Bundle.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,19 +11,9 @@ namespace TemplateResources {
 QStringList resourceRoots()
 {
     QStringList roots;
-    if (QCoreApplication::instance()) {
-        const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                      .absoluteFilePath(QStringLiteral("../share/slideshow-studio/resources"));
-        if (QFileInfo(installed).isDir())
-            roots << QDir::cleanPath(installed);
-    }
-#ifdef STUDIO_RESOURCE_DIR
-    roots << QStringLiteral(STUDIO_RESOURCE_DIR);
-#endif
-#ifdef STUDIO_GENERATED_RESOURCE_DIR
-    roots << QStringLiteral(STUDIO_GENERATED_RESOURCE_DIR);
-#endif
-    roots.removeDuplicates();
+    for (const QString& folder : Bundle::resourceSearchPaths())
+        if (QFileInfo(folder).isDir() && !roots.contains(folder))
+            roots << folder;
     return roots;
 }
 

@@ -8,9 +8,7 @@ namespace TemplateResources {
 enum QuartzType { Slideshow = 0, Motion = 1, Subtitle = 2, Transition = 3, Text = 4 };
 constexpr int kTypeCount = 5;
 
-// The resource folders searched, first to last: the installed program's
-// <exe dir>/../share/slideshow-studio/resources when it exists, then the source tree's
-// resources and the build's generated resources.
+// The resource folders that exist, in the order the bundle searches them.
 QStringList resourceRoots();
 
 // "Template/Slideshows" ... for kinds 0..4, empty otherwise.
