@@ -1,16 +1,65 @@
-// The application entry point. Until the main window lands, a placeholder window shows the program runs.
+// The application entry point. Until the main window lands, a start window shows the template
+// galleries, so the shipped templates and their hover previews can be seen running.
+#include "appkit/Theme.h"
+#include "model/Globals.h"
+#include "model/items/ModelArchiveClasses.h"
+#include "render/RenderController.h"
+#include "render/gallery/QuartzPreviewController.h"
+
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("SlideshowStudio");
     QCoreApplication::setApplicationName("Slideshow Studio");
-    QLabel placeholder(QStringLiteral("Slideshow Studio"));
-    placeholder.setAlignment(Qt::AlignCenter);
-    placeholder.resize(640, 400);
-    placeholder.setStyleSheet("background:#262626;color:#dddddd;font-size:24px");
-    placeholder.show();
-    return app.exec();
+    applyDarkTheme(app);
+
+    QString error;
+    if (!initializeGlobalPaths(&error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Slideshow Studio"), error);
+        return 1;
+    }
+    registerModelArchiveClasses();
+
+    RenderController store;
+    g_renderController.store(&store);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Slideshow Studio"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* note = new QLabel(QStringLiteral("Template galleries: hover a template to preview it."), &window);
+    layout->addWidget(note);
+
+    QuartzPreviewController galleries;
+    galleries.setORenderController(&store);
+    auto* tabs = new QHBoxLayout;
+    const struct { const char* title; void (QuartzPreviewController::*show)(); } kinds[] = {
+        {"Slideshows", &QuartzPreviewController::quartzSlideshow},
+        {"Motions", &QuartzPreviewController::quartzMotion},
+        {"Transitions", &QuartzPreviewController::quartzTransition},
+        {"Texts", &QuartzPreviewController::quartzText},
+    };
+    for (const auto& kind : kinds) {
+        auto* button = new QPushButton(QString::fromLatin1(kind.title), &window);
+        QObject::connect(button, &QPushButton::clicked, &galleries, [&galleries, show = kind.show] { (galleries.*show)(); });
+        tabs->addWidget(button);
+    }
+    layout->addLayout(tabs);
+    View* panel = galleries.view();
+    panel->setParent(&window);
+    panel->setMinimumSize(330, 420);
+    layout->addWidget(panel, 1);
+
+    window.resize(360, 520);
+    window.show();
+    const int result = app.exec();
+    g_renderController.store(nullptr);
+    return result;
 }
