@@ -1,0 +1,153 @@
+#include "export/DVDExporter.h"
+
+#include "appkit/AlertPanel.h"
+#include "appkit/MainThread.h"
+#include "appkit/Workspace.h"
+#include "corvix/CXFFMovie.h"
+#include "export/DVDTitleData.h"
+#include "export/ExportLog.h"
+#include "export/HalvernExtention.h"
+#include "export/MediaData.h"
+#include "halvern/DVDBurn.h"
+#include "halvern/Halvern.h"
+#include "model/FileManagerExtention.h"
+#include "model/VCMovie.h"
+#include "model/services/MainWndServices.h"
+
+#include <QFileInfo>
+
+DVDExporter::DVDExporter() = default;
+
+DVDExporter::~DVDExporter()
+{
+    *alive_ = false;
+    if (workflow_) {
+        workflow_->setDelegate(nullptr);
+        workflow_->cancel();
+    }
+}
+
+void DVDExporter::buildDVDMenu(std::shared_ptr<DVDMenu> menu, int64_t aspect, int64_t format)
+{
+    dvd_ = std::make_shared<Halvern>();
+    dvd_->setCurrentMenu(std::move(menu));
+    dvd_->setDvdBitrate(8000);
+    dvd_->setAspectType(aspect == 1 ? 1 : 0);
+    dvd_->setFormat(format != 0 ? 1 : 0);
+    dvd_->setLoopVideo(true);
+}
+
+CXFFMovieFileOutputFormat DVDExporter::dvdVideoFormat() const
+{
+    return dvd_ ? HalvernExtention::dvdVideoFormat(*dvd_) : CXFFMovieFileOutputFormat{};
+}
+
+double DVDExporter::progress() const { return workflow_ ? workflow_->progress() : 0; }
+
+void DVDExporter::cancel()
+{
+    if (workflow_)
+        workflow_->cancel();
+}
+
+QWidget* DVDExporter::exportProgressWnd() const
+{
+    auto* app = appDelegateServices();
+    return app ? app->exportProgressWnd() : nullptr;
+}
+
+QString DVDExporter::workFolderBase()
+{
+    const QString root = FileManagerExtention::perUserTemporaryFolder();
+    return root.isEmpty() ? QString() : root + QStringLiteral("/temp/dvd-temp-work");
+}
+
+std::shared_ptr<MediaData> DVDExporter::createMediaWithPath(const QString& path)
+{
+    auto media = MediaData::mediaDataWithPath(path);
+    const auto& movie = media->movie();
+    if (!movie || !movie->hasVideo() || !movie->movie())
+        return nullptr;
+    if (cx_ff_time_to_double(movie->movie()->duration()) < 1.0)
+        return nullptr;
+    return media;
+}
+
+std::shared_ptr<DVDTitleData> DVDExporter::createNewTitleByPath(const QString& path)
+{
+    auto media = createMediaWithPath(path);
+    if (!media)
+        return nullptr;
+    auto title = std::make_shared<DVDTitleData>();
+    title->setName(media->name());
+    title->addMedia(media);
+    return title;
+}
+
+void DVDExporter::startBurnDVDVideo(const QString& videoPath, const QString& output, const QString& name)
+{
+    // Only the exact lower-case extension makes an image.
+    if (QFileInfo(output).suffix() == QLatin1String("iso"))
+        startWorkflow(videoPath, {}, output, nullptr, name);
+    else
+        startWorkflow(videoPath, output, {}, nullptr, name);
+}
+
+void DVDExporter::startBurnDVDVideo(const QString& videoPath, std::shared_ptr<DVDBurn> burner, const QString& name)
+{
+    startWorkflow(videoPath, {}, {}, std::move(burner), name);
+}
+
+void DVDExporter::startWorkflow(const QString& videoPath, const QString& folder, const QString& iso,
+                                std::shared_ptr<DVDBurn> burner, const QString& name)
+{
+    if (!dvd_ || workflow_)
+        return;
+    const QString work = workFolderBase();
+    auto title = createNewTitleByPath(videoPath);
+    if (!title || work.isEmpty()) {
+        AlertPanel::run(QStringLiteral("Convert failed"), QString(), QStringLiteral("OK"));
+        return;
+    }
+    title->setOutputTitleFile(videoPath);
+    dvd_->setTitles({title});
+    dvd_->updateDVDMenu();
+
+    isBurn_ = burner != nullptr;
+    outputIso_ = iso;
+    outputfolder_ = folder;
+
+    workflow_ = std::make_shared<BurnDVDWorkflow>();
+    workflow_->setDelegate(this);
+    if (workflowSetup_)
+        workflowSetup_(*workflow_);
+    workflow_->burn(dvd_, name, work, folder, iso, std::move(burner));
+    std::shared_ptr<BurnDVDWorkflow> running = workflow_;
+    detachNewThread([running] { running->start(); });
+}
+
+void DVDExporter::burnWorkflowFinished(BurnDVDWorkflow* workflow)
+{
+    if (!isMainThread()) {
+        std::weak_ptr<bool> alive = alive_;
+        performOnMainThread(
+            [this, alive, workflow] {
+                const auto token = alive.lock();
+                if (token && *token)
+                    burnWorkflowFinished(workflow);
+            },
+            false);
+        return;
+    }
+    if (workflow != workflow_.get())
+        return;
+    // Only a written result is shown: a cancelled or failed run left nothing at the user's path.
+    if (workflow_->succeeded()) {
+        if (!outputIso_.isEmpty())
+            Workspace::revealFile(outputIso_);
+        if (!outputfolder_.isEmpty())
+            Workspace::revealFile(outputfolder_);
+    }
+    workflow_.reset();
+    dvd_.reset();
+}

@@ -1,0 +1,368 @@
+#include "export/TimelineConverter.h"
+
+#include "appkit/Bundle.h"
+#include "appkit/MainThread.h"
+#include "export/ExportLog.h"
+#include "model/FileManagerExtention.h"
+#include "model/VCMovie.h"
+#include "tamsel/VideoJoiner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString audioTempPath()
+{
+    const QString base = FileManagerExtention::tempFilePath(QString::fromLatin1(TimelineConverter::kAudioTempPrefix));
+    return base.isEmpty() ? QString() : base + QStringLiteral(".m4a");
+}
+
+bool existsNoFollow(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+TimelineConverter::TimelineConverter()
+{
+    musicConverter_.setCancelCheck([this] { return isCancel_.load(); });
+}
+
+TimelineConverter::~TimelineConverter()
+{
+    alive_->store(false);
+    cancel();
+    if (mixThread_.joinable())
+        mixThread_.join();
+    std::shared_ptr<VCVideoConverter> encoder;
+    {
+        std::lock_guard guard(encoderMutex_);
+        encoder.swap(videoConverter_);
+    }
+    if (encoder) {
+        encoder->setDelegate(nullptr);
+        encoder.reset();
+    }
+    if (joinerHeld_.load())
+        clearTempResource();
+}
+
+QString TimelineConverter::errorMessage() const
+{
+    std::lock_guard guard(errorMutex_);
+    return errorMessage_;
+}
+
+void TimelineConverter::setError(const QString& message)
+{
+    std::lock_guard guard(errorMutex_);
+    if (errorMessage_.isEmpty())
+        errorMessage_ = message;
+}
+
+std::shared_ptr<VCVideoConverter> TimelineConverter::videoConverter() const
+{
+    std::lock_guard guard(encoderMutex_);
+    return videoConverter_;
+}
+
+VideoJoiner* TimelineConverter::audioJoiner() const
+{
+    std::lock_guard guard(joinerMutex_);
+    return audioJoiner_.get();
+}
+
+void TimelineConverter::setJoiner(std::unique_ptr<VideoJoiner> joiner)
+{
+    std::unique_ptr<VideoJoiner> old;
+    {
+        std::lock_guard guard(joinerMutex_);
+        old = std::move(audioJoiner_);
+        audioJoiner_ = std::move(joiner);
+        if (audioJoiner_ && isCancel_.load())
+            audioJoiner_->cancel();
+    }
+}
+
+QString TimelineConverter::fillerPath()
+{
+    return Bundle::pathForResource(QStringLiteral("black_fill_movie_start"), QStringLiteral("mov"));
+}
+
+void TimelineConverter::exportToFile(const QString& path)
+{
+    if (!isConvertFinished() || mixThread_.joinable())
+        return;
+    isCancel_.store(false);
+    allAudioTime_.store(0);
+    convertedAudioTime_.store(0);
+    convertingAudioTime_.store(0);
+    videoGenerateProgress_.store(0);
+    result_.store(VCConvertResult::None);
+    {
+        std::lock_guard guard(errorMutex_);
+        errorMessage_.clear();
+    }
+    outputPath_ = path;
+
+    auto movie = std::make_shared<TimelineOutputMovie>(videoDuration(), this);
+    auto encoder = std::make_shared<VCVideoConverter>();
+    encoder->setDelegate(this);
+    encoder->setPath(path);
+    encoder->setMovieOutputFormat(format_);
+    {
+        std::lock_guard guard(encoderMutex_);
+        videoConverter_ = encoder;
+    }
+    encoderHeld_.store(true);
+
+    const QString base = FileManagerExtention::tempFilePath(QString::fromLatin1(kTempPrefix));
+    setJoiner(VideoJoiner::create());
+    joinerHeld_.store(true);
+    hasAudio_.store(true);
+    hasVideo_.store(true);
+
+    // An existing file at the path is never taken for the result, nor replaced.
+    if (path.isEmpty() || existsNoFollow(path)) {
+        finishWithoutEncoding(VCConvertResult::Failed,
+                              path.isEmpty() ? QStringLiteral("no output path")
+                                             : QStringLiteral("a file is already at %1").arg(path));
+        return;
+    }
+    if (base.isEmpty()) {
+        finishWithoutEncoding(VCConvertResult::Failed, QStringLiteral("no scratch folder for the export"));
+        return;
+    }
+    mixThread_ = std::thread([this, movie, soundPath = base + QStringLiteral(".mov")] { mixAndStart(movie, soundPath); });
+}
+
+void TimelineConverter::mixAndStart(std::shared_ptr<TimelineOutputMovie> movie, QString soundPath)
+{
+    if (extractAudioFromTimeline(soundPath) && !isCancel_.load()) {
+        auto sound = VCMovie::movieWithPath(soundPath);
+        if (sound && sound->hasAudio()) {
+            sound->setTrimStart(0);
+            movie->setAudio(sound);
+        } else {
+            qCWarning(lcExport).noquote() << "The mixed sound could not be opened; the movie is made without sound";
+        }
+    }
+    std::weak_ptr<std::atomic<bool>> alive = alive_;
+    performOnMainThread(
+        [this, alive, movie] {
+            const auto token = alive.lock();
+            if (!token || !token->load())
+                return;
+            if (mixThread_.joinable())
+                mixThread_.join();
+            if (isCancel_.load())
+                finishWithoutEncoding(VCConvertResult::Cancelled, {});
+            else
+                startEncoder(movie);
+        },
+        false);
+}
+
+void TimelineConverter::startEncoder(const std::shared_ptr<TimelineOutputMovie>& movie)
+{
+    const auto encoder = videoConverter();
+    if (!encoder)
+        return;
+    encoder->setMovies({movie});
+    encoder->startConvert();
+}
+
+void TimelineConverter::finishWithoutEncoding(VCConvertResult result, const QString& message)
+{
+    if (!message.isEmpty()) {
+        setError(message);
+        qCWarning(lcExport).noquote() << "Export failed:" << message;
+    }
+    result_.store(result);
+    const auto encoder = videoConverter();
+    converterDidFinished(encoder.get());
+}
+
+void TimelineConverter::converterDidFinished(VCVideoConverter* converter)
+{
+    std::shared_ptr<VCVideoConverter> encoder;
+    {
+        std::lock_guard guard(encoderMutex_);
+        encoder.swap(videoConverter_);
+    }
+    if (converter && encoder.get() == converter && converter->result() != VCConvertResult::None) {
+        result_.store(converter->result());
+        if (converter->result() == VCConvertResult::Failed)
+            setError(converter->errorMessage());
+    } else if (result_.load() == VCConvertResult::None) {
+        result_.store(isCancel_.load() ? VCConvertResult::Cancelled : VCConvertResult::Failed);
+    }
+    setJoiner(nullptr);
+    clearTempResource();
+    joinerHeld_.store(false);
+    encoderHeld_.store(false);
+    if (encoder) {
+        // Called from inside the encoder's own finish step: release it on a later turn.
+        encoder->setDelegate(nullptr);
+        performOnMainThread([encoder] {}, false);
+    }
+}
+
+void TimelineConverter::clearTempResource()
+{
+    FileManagerExtention::removeTempFile(QString::fromLatin1(kAudioTempPrefix));
+    FileManagerExtention::removeTempFile(QString::fromLatin1(kTempPrefix));
+    // The encoder removes its own scratch file; its folder goes once empty.
+    const QString encoderFolder = FileManagerExtention::tempFileDirectory(QStringLiteral("vc-video-converter-temp"));
+    if (!encoderFolder.isEmpty())
+        QDir().rmdir(encoderFolder);
+}
+
+void TimelineConverter::cancel()
+{
+    isCancel_.store(true);
+    musicConverter_.cancel();
+    {
+        std::lock_guard guard(joinerMutex_);
+        if (audioJoiner_)
+            audioJoiner_->cancel();
+    }
+    if (const auto encoder = videoConverter())
+        encoder->cancel();
+}
+
+double TimelineConverter::audioProgress() const
+{
+    return (convertedAudioTime_.load() + convertingAudioTime_.load() * musicConverter_.progress())
+           / std::max(allAudioTime_.load(), 0.1);
+}
+
+double TimelineConverter::progress() const
+{
+    if (isConvertFinished())
+        return 1.0;
+    const auto encoder = videoConverter();
+    const double video = encoder ? encoder->progress() : 0.0;
+    return 0.89 * video + 0.1 * audioProgress();
+}
+
+double TimelineConverter::videoDuration() { return delegate_ ? delegate_->videoDuration() : 0.0; }
+
+CIImage TimelineConverter::getVideoImageAtTime(double seconds)
+{
+    return delegate_ ? delegate_->getVideoImageAtTime(seconds) : CIImage();
+}
+
+std::vector<std::shared_ptr<TimelineOutputMusicItem>> TimelineConverter::getMusicItemArrays()
+{
+    return delegate_ ? delegate_->getMusicItemArrays() : std::vector<std::shared_ptr<TimelineOutputMusicItem>>{};
+}
+
+void TimelineConverter::addAudio(const QString& path, VideoJoiner& joiner, double start)
+{
+    joiner.join(path, 0, QTMakeTimeRange(QTZeroTime, QTZeroTime), QTMakeTimeWithTimeInterval(start));
+}
+
+void TimelineConverter::addMovie(const QString& path, VideoJoiner& joiner, double start)
+{
+    addAudio(path, joiner, start);
+}
+
+bool TimelineConverter::flatten(const QString& piecePath)
+{
+    VideoJoiner* joiner = audioJoiner();
+    const QString mixed = audioTempPath();
+    if (!joiner || mixed.isEmpty())
+        return false;
+    const QString filler = fillerPath();
+    if (!filler.isEmpty())
+        addMovie(filler, *joiner, 0);
+    joiner->setPath(mixed);
+    if (!joiner->exportMovie())
+        return false;
+    auto movie = VCMovie::movieWithPath(mixed);
+    if (!movie || !movie->hasAudio())
+        return false;
+    const auto seconds = static_cast<float>(cx_ff_time_to_double(movie->movie()->duration()));
+    // A fresh file beside the piece: nothing is written into a file in place.
+    const QString flat = piecePath.isEmpty() ? audioTempPath() : piecePath;
+    if (!musicConverter_.startConverterMusic(movie->movie(), 0, seconds, 0, 0, flat))
+        return false;
+    auto fresh = VideoJoiner::create();
+    addAudio(flat, *fresh, 0);
+    setJoiner(std::move(fresh));
+    return true;
+}
+
+bool TimelineConverter::extractAudioFromTimeline(const QString& outputPath)
+{
+    setJoiner(VideoJoiner::create());
+    const auto items = getMusicItemArrays();
+    double all = 0;
+    for (const auto& item : items)
+        if (item)
+            all += item->mediaDuration();
+    allAudioTime_.store(all);
+    convertedAudioTime_.store(0);
+    qCInfo(lcExport).noquote() << QStringLiteral("count %1").arg(static_cast<long>(items.size()));
+
+    for (const auto& item : items) {
+        if (isCancel_.load())
+            break;
+        if (!item)
+            continue;
+        convertingAudioTime_.store(item->mediaDuration());
+        auto movie = VCMovie::movieWithPath(item->path());
+        const QString piecePath = audioTempPath();
+        if (!movie || !movie->hasAudio() || piecePath.isEmpty()) {
+            qCWarning(lcExport).noquote() << "Skipping the audio piece" << item->path() << ": it cannot be opened";
+        } else {
+            CXFFMovie* decoder = movie->movie();
+            decoder->setVolume(item->volume());
+            decoder->setPlayVolume(1.0f);
+            const bool converted = musicConverter_.startConverterMusic(
+                decoder, static_cast<float>(item->mediaStart()),
+                static_cast<float>(item->mediaStart() + item->mediaDuration()), static_cast<float>(item->fadeIn()),
+                static_cast<float>(item->fadeOut()), piecePath);
+            decoder->setVolume(1.0f);
+            if (converted) {
+                if (VideoJoiner* joiner = audioJoiner())
+                    addAudio(piecePath, *joiner, item->start());
+            } else if (!isCancel_.load()) {
+                qCWarning(lcExport).noquote() << "Skipping the audio piece" << item->path() << ": it cannot be converted";
+            }
+        }
+        convertedAudioTime_.store(convertedAudioTime_.load() + convertingAudioTime_.load());
+        convertingAudioTime_.store(0);
+        VideoJoiner* joiner = audioJoiner();
+        if (!isCancel_.load() && joiner && joiner->tracks().size() > kMaxJoinedFiles) {
+            if (!flatten(audioTempPath()) && !isCancel_.load())
+                qCWarning(lcExport).noquote() << "The audio mix could not be flattened";
+        }
+    }
+    allAudioTime_.store(1);
+    convertedAudioTime_.store(1);
+    if (isCancel_.load())
+        return false;
+    VideoJoiner* joiner = audioJoiner();
+    if (!joiner)
+        return false;
+    const QString filler = fillerPath();
+    if (filler.isEmpty())
+        qCWarning(lcExport).noquote() << "The filler black_fill_movie_start is missing";
+    else
+        addMovie(filler, *joiner, 0);
+    joiner->setPath(outputPath);
+    if (!joiner->exportMovie()) {
+        if (!isCancel_.load())
+            qCWarning(lcExport).noquote() << "The audio mix could not be written to" << outputPath;
+        return false;
+    }
+    return true;
+}

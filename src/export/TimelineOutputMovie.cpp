@@ -1,0 +1,120 @@
+#include "export/TimelineOutputMovie.h"
+
+#include "export/ExportLog.h"
+#include "model/OperationThreadQueue.h"
+#include "model/VCMovie.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace {
+
+int drawThreads()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n / 2u, 1u, 6u));
+}
+
+} // namespace
+
+TimelineOutputMovie::TimelineOutputMovie(double durationSeconds, TimelineOutputMovieDelegate* delegate)
+    : delegate_(delegate), duration_(std::max(durationSeconds, 0.0)),
+      drawer_(CIContext::context(CIContext::Options{drawThreads()}))
+{
+}
+
+TimelineOutputMovie::~TimelineOutputMovie()
+{
+    OperationThreadQueue::share()->waitUntilAllOperationsAreFinished();
+    drawQueue_.waitUntilAllOperationsAreFinished();
+}
+
+CXFFMovie* TimelineOutputMovie::audioMovie() const { return audio_ ? audio_->movie() : nullptr; }
+
+int64_t TimelineOutputMovie::trimDuration() const
+{
+    return static_cast<int64_t>(duration_ * static_cast<double>(cx_default_time_base()));
+}
+
+bool TimelineOutputMovie::hasAudio() const { return audioMovie() != nullptr; }
+
+void TimelineOutputMovie::configOutputFormat(const CXFFAudioFormat& format)
+{
+    if (auto* m = audioMovie())
+        m->configOutputFormat(format);
+}
+
+void TimelineOutputMovie::setDisableVideo(bool disable)
+{
+    if (auto* m = audioMovie())
+        m->setDisableVideo(disable);
+}
+
+void TimelineOutputMovie::setExportMovie(bool exportMovie)
+{
+    if (auto* m = audioMovie())
+        m->setExportMovie(exportMovie);
+}
+
+void TimelineOutputMovie::setCurrentTime(int64_t ticks)
+{
+    if (auto* m = audioMovie())
+        m->setCurrentTime(ticks);
+}
+
+void TimelineOutputMovie::flushOperation()
+{
+    if (auto* m = audioMovie())
+        m->flushOperation();
+    OperationThreadQueue::share()->waitUntilAllOperationsAreFinished();
+    drawQueue_.waitUntilAllOperationsAreFinished();
+}
+
+int64_t TimelineOutputMovie::currentVideoMediaMaxTime() const
+{
+    return trimDuration() + 100 * cx_default_time_base();
+}
+
+bool TimelineOutputMovie::readSample(uint8_t* buffer, int frames)
+{
+    auto* m = audioMovie();
+    return m && m->readSample(buffer, frames);
+}
+
+CIImage TimelineOutputMovie::getVideoImageAtTime(double seconds)
+{
+    return delegate_ ? delegate_->getVideoImageAtTime(seconds) : CIImage();
+}
+
+void TimelineOutputMovie::drawPicture(const CIImage& picture, QImage& context)
+{
+    // The context is recycled: what it showed before must never reach the file.
+    context.fill(Qt::black);
+    if (picture.isNull() || picture.extent().isEmpty() || picture.extent().isInfinite())
+        return;
+    try {
+        drawer_->drawImage(picture, context, CIRect(0, 0, context.width(), context.height()), picture.extent());
+    } catch (const std::exception& e) {
+        qCWarning(lcExport).noquote() << QStringLiteral("decodeImageAtTime %1").arg(QString::fromLocal8Bit(e.what()));
+        context.fill(Qt::black);
+    }
+}
+
+void TimelineOutputMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bool waitUntilDone)
+{
+    (void)waitUntilDone;
+    if (!provider)
+        return;
+    OperationThreadQueue::share()->addOperation([this, ticks, provider] {
+        CIImage picture;
+        try {
+            picture = getVideoImageAtTime(cx_ff_time_to_double(ticks));
+        } catch (const std::exception& e) {
+            qCWarning(lcExport).noquote() << QStringLiteral("decodeImageAtTime %1").arg(QString::fromLocal8Bit(e.what()));
+        }
+        drawQueue_.addOperation([this, provider, picture] {
+            provider->fillImageBufferWithBlock([this, &picture](QImage& context) { drawPicture(picture, context); });
+        });
+    });
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The encoder: writes one movie file from a list of inputs, one after another, on a thread of its
+// own. Audio goes in chunks of 1024 sample frames interleaved with the pictures so that video
+// leads audio by at most one second; at most 10 picture requests are pending, one per context of
+// the image pool. The file is written to a scratch file and moved to the output path only after
+// an encode that was neither cancelled nor failed, and never over an existing file.
+#include "corvix/CXFFMovieFileOutput.h"
+#include "corvix/CXFormat.h"
+#include "corvix/CXMovieDecoder.h"
+#include "export/VCConverterInput.h"
+#include "export/VCImagePool.h"
+#include "picture/CIContext.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class VCVideoConverter;
+
+class VCVideoConverterDelegate {
+public:
+    virtual ~VCVideoConverterDelegate() = default;
+    virtual void converterDidFinished(VCVideoConverter* converter) { (void)converter; }
+    virtual void converterDidPaused(VCVideoConverter* converter) { (void)converter; }
+    virtual void converterDidResume(VCVideoConverter* converter) { (void)converter; }
+};
+
+// How an encode ended, for callers that must tell a failure from a cancel.
+enum class VCConvertResult { None, Succeeded, Failed, Cancelled };
+
+class VCVideoConverter : public CXFFMovieProvider {
+public:
+    static constexpr int kChunkFrames = 1024;
+    static constexpr int kMaxPendingFrames = 10;
+
+    enum Status : int64_t { Ready = 1, Paused = 2, Running = 4, Canceled = 8, Finished = 16 };
+
+    VCVideoConverter();
+    // Cancels a running encode and waits for its thread; the delegate is then not told.
+    ~VCVideoConverter() override;
+    VCVideoConverter(const VCVideoConverter&) = delete;
+    VCVideoConverter& operator=(const VCVideoConverter&) = delete;
+
+    void setDelegate(VCVideoConverterDelegate* delegate) { delegate_ = delegate; }
+    VCVideoConverterDelegate* delegate() const { return delegate_; }
+    void setPath(const QString& path) { path_ = path; }
+    QString path() const { return path_; }
+    void setMovieOutputFormat(const CXFFMovieFileOutputFormat& format) { movieOutputFormat_ = format; }
+    CXFFMovieFileOutputFormat movieOutputFormat() const { return movieOutputFormat_; }
+    void setMovies(std::vector<std::shared_ptr<VCConverterInput>> movies) { movies_ = std::move(movies); }
+    const std::vector<std::shared_ptr<VCConverterInput>>& movies() const { return movies_; }
+
+    // Returns at once. A second call only clears a pause.
+    void startConvert();
+    // Unless finished (or the file already moved into place): the encode stops at its next turn.
+    void cancel();
+    void pause();
+    void resume();
+
+    double progress() const;
+    int64_t statusType() const { return statusType_.load(); }
+    bool isReady() const { return (statusType_.load() & Ready) != 0; }
+    bool isPaused() const { return (statusType_.load() & Paused) != 0; }
+    bool isRunning() const { return statusType_.load() == Running; }
+    bool isExecuting() const { return (statusType_.load() & Running) != 0; }
+    bool isCanceled() const { return statusType_.load() == Canceled; }
+    bool isFinished() const { return statusType_.load() == Finished; }
+    bool isEncodingInSingleThread() const { return true; }
+    void destroyImageContextPool() {}
+
+    // Known once the finish step has run on the main thread.
+    VCConvertResult result() const { return result_.load(); }
+    // Why the encode failed; empty otherwise.
+    QString errorMessage() const;
+
+    int64_t duration() const { return duration_.load(); }
+    int64_t convertFrames() const { return convert_frames_.load(); }
+    int64_t videoPts() const { return video_pts_.load(); }
+    bool hasAudio() const { return hasAudio_.load(); }
+    bool hasVideo() const { return hasVideo_.load(); }
+    int64_t currentMovieIndex() const { return currentMovieIndex_.load(); }
+    double pictureWaitSeconds() const { return static_cast<double>(pictureWaitMicroseconds_.load()) / 1e6; }
+    VCImagePool& imagePool() { return imagePool_; }
+
+    // CXFFMovieProvider: pictures of decoders and of sources that draw their own frames.
+    void movieMediaEffectImage(CXMovieDecoder* movie, const CIImage& picture) override;
+    // Waits (0.01 s steps) for a free context, draws into it and queues it for writing; returns
+    // without drawing when the encode is cancelled or over.
+    void fillImageBufferWithBlock(const std::function<void(QImage& context)>& block) override;
+    // The picture stretched over the whole context on black; no picture (or one narrower than a
+    // pixel) gives a black frame.
+    void drawImage(const CIImage& picture, QImage& context) const;
+
+    // The gain of a chunk whose first sample frame is `hasRead` of `total`: the fade-out, then
+    // the fade-in where it applies (it wins), never below 0.
+    static float chunkGain(int64_t hasRead, int64_t total, int64_t fadeIn, int64_t fadeOut);
+    // Reads one chunk of interleaved float samples and applies its gain. A failed read leaves
+    // silence in the buffer and answers false.
+    static bool readMovie(CXMovieDecoder* movie, float* sample, int frame, int channels, int64_t hasRead,
+                          int64_t total, int64_t fadeIn, int64_t fadeOut);
+
+private:
+    void computeContent();
+    void encodeThreadMain();
+    bool openOutput();
+    void encode();
+    void encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels);
+    void closeOutput();
+    void finishOnMainThread();
+    void fail(const QString& message);
+    bool stopDrawing() const;
+    // Sleeps up to the time unless a frame is queued for writing or the encode stops.
+    void waitForFrame(int milliseconds);
+
+    VCVideoConverterDelegate* delegate_ = nullptr;
+    QString path_;
+    QString tempPath_;
+    CXFFMovieFileOutputFormat movieOutputFormat_ {};
+    std::vector<std::shared_ptr<VCConverterInput>> movies_;
+    std::unique_ptr<CXFFMovieFileOutput> movieOutput_;
+    CXFFAudioFormat audioInputFormat_ {};
+    VCImagePool imagePool_;
+    std::unique_ptr<CIContext> drawer_;
+
+    std::atomic<int64_t> statusType_{Ready};
+    std::atomic<int64_t> duration_{1};
+    std::atomic<int64_t> convert_frames_{0};
+    std::atomic<int64_t> video_pts_{0};
+    std::atomic<bool> hasAudio_{false};
+    std::atomic<bool> hasVideo_{false};
+    std::atomic<bool> wantAudio_{false};
+    std::atomic<bool> wantVideo_{false};
+    std::atomic<int32_t> audioRate_{0};
+    std::atomic<int64_t> currentMovieIndex_{0};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> encodeOver_{false};
+    std::atomic<bool> outputOpened_{false};
+    // Time the encode thread waited for the drawing side (a starved encoder shows here).
+    std::atomic<int64_t> pictureWaitMicroseconds_{0};
+    std::atomic<VCConvertResult> result_{VCConvertResult::None};
+
+    // Makes the final move and a cancel exclusive of each other.
+    mutable std::mutex commitMutex_;
+    bool committed_ = false;
+    QString errorMessage_;
+
+    std::mutex frameMutex_;
+    std::condition_variable frameReady_;
+
+    std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+};

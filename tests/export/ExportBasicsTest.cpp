@@ -1,0 +1,220 @@
+// The pieces without media: the image pool, chunk gains, output names, the final move, and the
+// audio piece record.
+#include "export/ExportFiles.h"
+#include "export/TimelineOutputMusicItem.h"
+#include "export/VCImagePool.h"
+#include "export/VCVideoConverter.h"
+
+#include "ExportFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+CGContextRef makeContext() { return std::make_shared<QImage>(4, 4, QImage::Format_ARGB32_Premultiplied); }
+
+void touch(const QString& path, const QByteArray& content = "x")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(VCImagePoolTest, ListsAreFirstInFirstOutAndIgnoreNull)
+{
+    VCImagePool pool;
+    EXPECT_EQ(pool.getFreeImageContext(), nullptr);
+    EXPECT_EQ(pool.getBufferedImageContext(), nullptr);
+
+    const CGContextRef a = makeContext(), b = makeContext(), c = makeContext();
+    pool.appendBufferedImageContext(a);
+    pool.appendBufferedImageContext(nullptr);
+    pool.appendBufferedImageContext(b);
+    pool.appendBufferedImageContext(c);
+    pool.appendFreeImageContext(c);
+    EXPECT_EQ(pool.bufferedCount(), 3u);
+    EXPECT_EQ(pool.getBufferedImageContext(), a);
+    EXPECT_EQ(pool.getBufferedImageContext(), b);
+    EXPECT_EQ(pool.getBufferedImageContext(), c);
+    EXPECT_EQ(pool.getBufferedImageContext(), nullptr);
+
+    pool.appendBufferedImageContext(a);
+    pool.clearPool();
+    EXPECT_EQ(pool.freeCount(), 0u);
+    EXPECT_EQ(pool.bufferedCount(), 0u);
+}
+
+TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
+{
+    VCImagePool pool;
+    for (int i = 0; i < 10; ++i)
+        pool.appendFreeImageContext(makeContext());
+    constexpr int kFrames = 20000;
+    std::atomic<int> drawn{0};
+    std::thread drawer([&] {
+        while (drawn.load() < kFrames) {
+            if (CGContextRef c = pool.getFreeImageContext()) {
+                pool.appendBufferedImageContext(c);
+                ++drawn;
+            }
+        }
+    });
+    int written = 0;
+    while (written < kFrames) {
+        if (CGContextRef c = pool.getBufferedImageContext()) {
+            pool.appendFreeImageContext(c);
+            ++written;
+        }
+    }
+    drawer.join();
+    EXPECT_EQ(pool.freeCount() + pool.bufferedCount(), 10u);
+}
+
+TEST(ChunkGainTest, FadesStepFromChunkToChunkAndTheFadeInWins)
+{
+    struct Case {
+        int64_t hasRead, total, fadeIn, fadeOut;
+        float gain;
+    };
+    const int64_t second = 44100;
+    const Case cases[] = {
+        {0, 10 * second, second, 0, 0.0f},
+        {1024, 10 * second, second, 0, 1024.0f / 44100.0f},
+        {2048, 10 * second, second, 0, 2048.0f / 44100.0f},
+        {5 * second, 10 * second, second, 0, 1.0f},
+        // Fade-out over the last second.
+        {9 * second, 10 * second, 0, second, 1.0f},
+        {9 * second + 22050, 10 * second, 0, second, 0.5f},
+        // Overlapping fades on a 3 s clip: the fade-in applies where both do.
+        {second, 3 * second, 2 * second, 2 * second, 0.5f},
+        // Past the end a fade-out never goes negative.
+        {11 * second, 10 * second, 0, second, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(VCVideoConverter::chunkGain(c.hasRead, c.total, c.fadeIn, c.fadeOut), c.gain)
+            << "hasRead " << c.hasRead << " fadeIn " << c.fadeIn << " fadeOut " << c.fadeOut;
+}
+
+TEST(ChunkGainTest, ReadAppliesTheGainAndAFailedReadIsSilence)
+{
+    exportfixtures::ConstantDecoder decoder(0.8f);
+    std::vector<float> buffer(2048, 0.0f);
+    ASSERT_TRUE(VCVideoConverter::readMovie(&decoder, buffer.data(), 1024, 2, 22050, 441000, 44100, 0));
+    EXPECT_FLOAT_EQ(buffer[0], 0.8f * 0.5f);
+    EXPECT_FLOAT_EQ(buffer[2047], 0.8f * 0.5f);
+
+    // Near full gain the samples pass unchanged.
+    ASSERT_TRUE(VCVideoConverter::readMovie(&decoder, buffer.data(), 1024, 2, 44000, 441000, 44100, 0));
+    EXPECT_FLOAT_EQ(buffer[5], 0.8f);
+
+    // The buffer still holds the chunk before; a failed read must not repeat it.
+    decoder.fail = true;
+    EXPECT_FALSE(VCVideoConverter::readMovie(&decoder, buffer.data(), 1024, 2, 50000, 441000, 0, 0));
+    for (float v : buffer)
+        ASSERT_EQ(v, 0.0f);
+}
+
+TEST(ExportFilesTest, OutputNamesCountUpFromOneWithAnUnderscore)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, "Holiday"), folder + "/Holiday.mov");
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, "Holiday.mp4"), folder + "/Holiday.mov");
+    touch(folder + "/Holiday.mov");
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, "Holiday"), folder + "/Holiday_1.mov");
+    touch(folder + "/Holiday_1.mov");
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, "Holiday.mov"), folder + "/Holiday_2.mov");
+    // A dangling link occupies its name too.
+    ASSERT_TRUE(QFile::link(folder + "/nowhere", folder + "/Holiday_2.mov"));
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, "Holiday"), folder + "/Holiday_3.mov");
+}
+
+TEST(ExportFilesTest, OutputNamesStayInTheChosenFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, "../../etc/evil"), folder + "/evil.mov");
+    EXPECT_EQ(ExportFiles::movieOutputPath(folder, ".hidden"), folder + "/.hidden.mov");
+    EXPECT_TRUE(ExportFiles::movieOutputPath(folder, "").isEmpty());
+    EXPECT_TRUE(ExportFiles::movieOutputPath(folder, "..").isEmpty());
+    EXPECT_TRUE(ExportFiles::movieOutputPath(folder, "a/").isEmpty());
+}
+
+TEST(ExportFilesTest, MoveNeverReplacesAnExistingFile)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("temp.mov"), to = dir.filePath("out.mov");
+    touch(from, "new movie");
+    touch(to, "someone else's file");
+    QString error;
+    EXPECT_FALSE(ExportFiles::moveWithoutReplacing(from, to, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(to), QByteArray("someone else's file"));
+    EXPECT_EQ(readAll(from), QByteArray("new movie"));
+
+    QFile::remove(to);
+    EXPECT_TRUE(ExportFiles::moveWithoutReplacing(from, to, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(to), QByteArray("new movie"));
+    EXPECT_FALSE(QFile::exists(from));
+
+    EXPECT_FALSE(ExportFiles::moveWithoutReplacing(dir.filePath("missing.mov"), dir.filePath("x.mov"), &error));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.mov")));
+}
+
+TEST(ExportFilesTest, MoveAcrossFileSystemsCopiesThenLinks)
+{
+    // /dev/shm is usually a file system of its own.
+    QTemporaryDir other(QStringLiteral("/dev/shm/export-test-XXXXXX"));
+    QTemporaryDir dir;
+    if (!other.isValid())
+        GTEST_SKIP() << "no second file system";
+    const QString from = other.filePath("temp.mov"), to = dir.filePath("out.mov");
+    touch(from, "across");
+    QString error;
+    ASSERT_TRUE(ExportFiles::moveWithoutReplacing(from, to, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(to), QByteArray("across"));
+    // Nothing but the result is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.mov"});
+}
+
+TEST(TimelineOutputMusicItemTest, CopyAndArchiveKeepEveryField)
+{
+    auto item = TimelineOutputMusicItem::create();
+    item->setPath("/music/song.m4a");
+    item->setMediaStart(1.5);
+    item->setMediaDuration(10);
+    item->setStart(20);
+    item->setVolume(0.5f);
+    item->setFadeIn(2);
+    item->setFadeOut(3);
+    EXPECT_EQ(item->allCoderKeys(),
+              (QStringList{"path", "mediaStart", "mediaDuration", "start", "volume", "fadeIn", "fadeOut"}));
+    for (const auto& other : {item->copy(), [&] {
+             auto restored = TimelineOutputMusicItem::create();
+             restored->setCoderValues(item->coderValues());
+             return restored;
+         }()}) {
+        EXPECT_EQ(other->path(), item->path());
+        EXPECT_EQ(other->mediaStart(), 1.5);
+        EXPECT_EQ(other->mediaDuration(), 10);
+        EXPECT_EQ(other->start(), 20);
+        EXPECT_EQ(other->volume(), 0.5f);
+        EXPECT_EQ(other->fadeIn(), 2);
+        EXPECT_EQ(other->fadeOut(), 3);
+    }
+}

@@ -1,0 +1,93 @@
+// The DVD harness: photos become an authored DVD folder and image of the expected length.
+#include "DVDTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef EXPORT_DVD_PROGRAM
+
+namespace {
+
+struct DvdHarnessRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+DvdHarnessRun runDvdHarness(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(EXPORT_DVD_PROGRAM), args);
+    DvdHarnessRun r;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QString dvdPhoto(const QTemporaryDir& dir, const QString& name, QColor color)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.fillRect(120, 100, 240, 160, Qt::white);
+    painter.end();
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, "JPG"));
+    return path;
+}
+
+} // namespace
+
+TEST(ExportDvdHarnessTest, AuthorsPhotosIntoAFolderAndAnImage)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("Trip"));
+    const DvdHarnessRun r = runDvdHarness({QStringLiteral("--out"), out, QStringLiteral("--iso"), QStringLiteral("--menu"),
+                                           QStringLiteral("1"), QStringLiteral("--wide"), QStringLiteral("--seconds-per-photo"),
+                                           QStringLiteral("1.25"), dvdPhoto(dir, "a.jpg", Qt::red),
+                                           dvdPhoto(dir, "b.jpg", Qt::blue)});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.trimmed().split('\n');
+    ASSERT_TRUE(lines.last().startsWith(QStringLiteral("title_seconds="))) << r.out.toStdString();
+    const double seconds = lines.last().mid(14).toDouble();
+    EXPECT_NEAR(seconds, 2.5, 0.3);
+    for (const QString& disc : {out + QStringLiteral("/Trip.dvdmedia"), out + QStringLiteral("/Trip.iso")}) {
+        const dvdtest::DiscInfo info = dvdtest::readDisc(disc);
+        EXPECT_TRUE(info.opened) << disc.toStdString();
+        EXPECT_EQ(info.titles, 1) << disc.toStdString();
+        EXPECT_NEAR(info.firstTitleSeconds, seconds, 0.2) << disc.toStdString();
+        EXPECT_TRUE(info.hasMenu) << disc.toStdString();
+        EXPECT_EQ(info.aspect, 3) << disc.toStdString();
+    }
+    EXPECT_EQ(dvdtest::readDisc(out + QStringLiteral("/Trip.iso")).volumeName, QStringLiteral("TRIP"));
+}
+
+TEST(ExportDvdHarnessTest, RefusesBadArguments)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {"no output", {dvdPhoto(dir, "a.jpg", Qt::red)}, 2},
+        {"unknown menu", {"--out", dir.filePath("x"), "--menu", "99", dvdPhoto(dir, "b.jpg", Qt::red)}, 2},
+        {"no readable photo", {"--out", dir.filePath("y"), dir.filePath("none.jpg")}, 1},
+    };
+    for (const auto& c : cases) {
+        const DvdHarnessRun r = runDvdHarness(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("title_seconds"))) << c.what;
+    }
+}
+
+#endif

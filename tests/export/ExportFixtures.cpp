@@ -1,0 +1,166 @@
+#include "ExportFixtures.h"
+
+#include "model/FileManagerExtention.h"
+#include "tamsel/FFmpeg.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <cmath>
+
+namespace exportfixtures {
+
+namespace {
+
+const bool quietLibraries = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+}();
+
+void put32(QByteArray& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+void put16(QByteArray& b, uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); }
+
+} // namespace
+
+void writeToneWav(const QString& path, int rate, double seconds, double freq, double amp)
+{
+    const uint32_t frames = static_cast<uint32_t>(std::llround(seconds * rate));
+    const uint32_t dataBytes = frames * 2 * 4;
+    QByteArray b;
+    b.append("RIFF");
+    put32(b, 36 + dataBytes);
+    b.append("WAVEfmt ");
+    put32(b, 16);
+    put16(b, 3);
+    put16(b, 2);
+    put32(b, static_cast<uint32_t>(rate));
+    put32(b, static_cast<uint32_t>(rate) * 8);
+    put16(b, 8);
+    put16(b, 32);
+    b.append("data");
+    put32(b, dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const float v = static_cast<float>(amp * std::sin(2 * M_PI * freq * i / rate));
+        b.append(reinterpret_cast<const char*>(&v), 4);
+        b.append(reinterpret_cast<const char*>(&v), 4);
+    }
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(b);
+}
+
+Probe probe(const QString& path, bool decodePictures)
+{
+    Probe p;
+    auto input = tamsel::openInput("file:" + path.toStdString());
+    if (!input)
+        return p;
+    p.opened = true;
+    AVFormatContext* ctx = input.get();
+    const int a = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int v = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    tamsel::CodecContextPtr adec, vdec;
+    if (v >= 0) {
+        const AVCodecParameters* par = ctx->streams[v]->codecpar;
+        p.videoCodec = avcodec_get_name(par->codec_id);
+        p.width = par->width;
+        p.height = par->height;
+        if (decodePictures)
+            vdec = tamsel::openDecoder(ctx->streams[v]);
+    }
+    if (a >= 0) {
+        const AVCodecParameters* par = ctx->streams[a]->codecpar;
+        p.audioCodec = avcodec_get_name(par->codec_id);
+        p.sampleRate = par->sample_rate;
+        p.channels = par->ch_layout.nb_channels;
+        adec = tamsel::openDecoder(ctx->streams[a]);
+    }
+    auto pkt = tamsel::makePacket();
+    auto frame = tamsel::makeFrame();
+    auto takeAudio = [&] {
+        while (adec && avcodec_receive_frame(adec.get(), frame.get()) >= 0) {
+            for (int i = 0; i < frame->nb_samples; ++i) {
+                float l = 0;
+                if (frame->format == AV_SAMPLE_FMT_FLTP)
+                    l = reinterpret_cast<float*>(frame->extended_data[0])[i];
+                else if (frame->format == AV_SAMPLE_FMT_FLT)
+                    l = reinterpret_cast<float*>(frame->data[0])[i * frame->ch_layout.nb_channels];
+                p.left.push_back(l);
+            }
+            av_frame_unref(frame.get());
+        }
+    };
+    auto takeVideo = [&] {
+        while (vdec && avcodec_receive_frame(vdec.get(), frame.get()) >= 0) {
+            double sum = 0;
+            for (int y = 0; y < frame->height; ++y)
+                for (int x = 0; x < frame->width; ++x)
+                    sum += frame->data[0][y * frame->linesize[0] + x];
+            p.frameLuma.push_back(sum / (static_cast<double>(frame->width) * frame->height));
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(ctx, pkt.get()) >= 0) {
+        if (pkt->stream_index == a && adec) {
+            avcodec_send_packet(adec.get(), pkt.get());
+            takeAudio();
+        } else if (pkt->stream_index == v) {
+            ++p.videoFrames;
+            if (vdec) {
+                avcodec_send_packet(vdec.get(), pkt.get());
+                takeVideo();
+            }
+        }
+        av_packet_unref(pkt.get());
+    }
+    if (adec) {
+        avcodec_send_packet(adec.get(), nullptr);
+        takeAudio();
+    }
+    if (vdec) {
+        avcodec_send_packet(vdec.get(), nullptr);
+        takeVideo();
+    }
+    return p;
+}
+
+double rms(const std::vector<float>& s, int rate, double from, double to)
+{
+    const size_t a = static_cast<size_t>(from * rate), b = std::min(s.size(), static_cast<size_t>(to * rate));
+    if (b <= a)
+        return 0;
+    double sum = 0;
+    for (size_t i = a; i < b; ++i)
+        sum += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(sum / static_cast<double>(b - a));
+}
+
+QStringList scratchEntries()
+{
+    QStringList names;
+    const QString root = FileManagerExtention::perUserTemporaryFolder();
+    if (root.isEmpty())
+        return names;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next().mid(root.size() + 1);
+    names.sort();
+    return names;
+}
+
+bool ConstantDecoder::readSample(uint8_t* buffer, int frames)
+{
+    ++reads;
+    if (fail.load())
+        return false;
+    auto* f = reinterpret_cast<float*>(buffer);
+    for (int i = 0; i < frames * channels_; ++i)
+        f[i] = value_;
+    return true;
+}
+
+ScratchScope::ScratchScope() { FileManagerExtention::setTemporaryBase(dir_.path()); }
+
+ScratchScope::~ScratchScope() { FileManagerExtention::setTemporaryBase(QString()); }
+
+} // namespace exportfixtures
