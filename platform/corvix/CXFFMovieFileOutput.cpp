@@ -13,6 +13,7 @@ extern "C" {
 #include "picture/CIContext.h"
 
 #include <algorithm>
+#include <thread>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -227,7 +228,10 @@ bool CXFFMovieFileOutput::openVideo()
     enc->framerate = av_inv_q(tb);
     enc->pix_fmt = AV_PIX_FMT_YUV420P;
     enc->bit_rate = f.video_bitrate > 0 ? f.video_bitrate : 8000000;
-    enc->thread_count = 0; // the encoder runs its own threads
+    // The encoder runs its own threads. Its automatic count (1.5 per core) buys no speed past
+    // about a dozen at these sizes but costs tens of megabytes of look-ahead frames per thread.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    enc->thread_count = static_cast<int>(std::min(12u, cores + cores / 2));
     if (f.aspect > 0.0f)
         enc->sample_aspect_ratio = av_d2q(static_cast<double>(f.aspect) * f.height / f.width, 255);
     if (codec->id == AV_CODEC_ID_H264) {
