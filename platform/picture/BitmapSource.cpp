@@ -5,28 +5,59 @@
 
 namespace picture::detail {
 
-BitmapSource::BitmapSource(const QImage& image)
+namespace {
+
+bool allOpaque(const QImage& image)
 {
-    const QImage img = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    m_width = img.width();
-    m_height = img.height();
+    const int w = image.width(), h = image.height();
+    const uchar* bits = image.constBits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * bytesPerLine);
+        uint32_t alphaAll = 0xff000000u;
+        for (int x = 0; x < w; ++x)
+            alphaAll &= row[x];
+        if (alphaAll != 0xff000000u) // most translucent bitmaps show it in their first rows
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BitmapSource::BitmapSource(const QImage& image)
+    : m_image(image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32
+                  ? image
+                  : image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+{
+    // RGB32 should hold 0xff in its top byte, but a bitmap wrapped around outside memory may not.
+    if (m_image.format() == QImage::Format_RGB32) {
+        if (allOpaque(m_image))
+            std::call_once(m_opaqueFound, [this] { m_opaque = true; });
+        else
+            m_image = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    m_width = m_image.width();
+    m_height = m_image.height();
     PixelLevel& base = m_levels[0];
     base.width = m_width;
     base.height = m_height;
-    base.pixels.resize(size_t(m_width) * size_t(m_height));
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(base.pixels.data() + size_t(y) * m_width, img.constScanLine(y), size_t(m_width) * 4);
+    base.stride = m_image.bytesPerLine() / 4;
+    // constBits() never detaches: the pixels stay those of the shared buffer.
+    base.pixels = reinterpret_cast<const uint32_t*>(m_image.constBits());
     std::call_once(m_made[0], [] {});
-    uint32_t alphaAll = 0xff000000u;
-    for (uint32_t p : base.pixels)
-        alphaAll &= p;
-    m_opaque = alphaAll == 0xff000000u;
     int w = m_width, h = m_height;
     while (m_levelCount < maxLevels && (w > 1 || h > 1)) {
         w = (w + 1) / 2;
         h = (h + 1) / 2;
         ++m_levelCount;
     }
+}
+
+bool BitmapSource::isOpaque() const
+{
+    std::call_once(m_opaqueFound, [this] { m_opaque = allOpaque(m_image); });
+    return m_opaque;
 }
 
 namespace {
@@ -50,11 +81,13 @@ const PixelLevel& BitmapSource::level(int k) const
         PixelLevel& dst = m_levels[k];
         dst.width = (src.width + 1) / 2;
         dst.height = (src.height + 1) / 2;
-        dst.pixels.resize(size_t(dst.width) * size_t(dst.height));
+        dst.stride = dst.width;
+        dst.storage.resize(size_t(dst.width) * size_t(dst.height));
+        dst.pixels = dst.storage.data();
         for (int y = 0; y < dst.height; ++y) {
-            const uint32_t* r0 = src.pixels.data() + size_t(std::min(2 * y, src.height - 1)) * src.width;
-            const uint32_t* r1 = src.pixels.data() + size_t(std::min(2 * y + 1, src.height - 1)) * src.width;
-            uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
+            const uint32_t* r0 = src.row(std::min(2 * y, src.height - 1));
+            const uint32_t* r1 = src.row(std::min(2 * y + 1, src.height - 1));
+            uint32_t* out = dst.storage.data() + size_t(y) * dst.width;
             for (int x = 0; x < dst.width; ++x) {
                 const int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
                 out[x] = average4(r0[x0], r0[x1], r1[x0], r1[x1]);

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PICTURE_AVX2 1
+#endif
+
 // The hot loops get AVX-512 and AVX2 clones chosen at run time; the default clone runs on any x86-64.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
     && !defined(__SANITIZE_ADDRESS__)
@@ -80,12 +85,74 @@ void lerpRowsOver(const uint32_t* __restrict top, const uint32_t* __restrict bot
     }
 }
 
+// An opaque source covers what it lands on: inside the mask the sample replaces the pixel.
 PICTURE_CLONES
-void lerpColumns(const uint32_t* __restrict src, const int32_t* __restrict i0, const int32_t* __restrict i1,
-                 const uint32_t* __restrict w, uint32_t* __restrict out, int n)
+void lerpRowsOverOpaque(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t w,
+                        const uint32_t* __restrict mask, uint32_t* __restrict out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (lerpPixel(top[i], bottom[i], w) & mask[i]) | (out[i] & ~mask[i]);
+}
+
+PICTURE_CLONES
+void lerpColumnsPortable(const uint32_t* __restrict src, const int32_t* __restrict i0, const int32_t* __restrict i1,
+                         const uint32_t* __restrict w, uint32_t* __restrict out, int n)
 {
     for (int i = 0; i < n; ++i)
         out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
+}
+
+#ifdef PICTURE_AVX2
+// The same blend as lerpPixel on 16-bit channels (p (256 - w) + q w fits in 16 bits), eight pixels at
+// a time: the compiler's version gathers and multiplies in 32-bit lanes, which is much slower.
+__attribute__((target("avx2"))) void lerpColumnsAvx2(const uint32_t* __restrict src, const int32_t* __restrict i0,
+                                                     const int32_t* __restrict i1, const uint32_t* __restrict w,
+                                                     uint32_t* __restrict out, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const auto* base = reinterpret_cast<const int*>(src);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Plain loads: a gather instruction is far slower on processors with the gather mitigation.
+        const int32_t* a = i0 + i;
+        const int32_t* b = i1 + i;
+        const __m256i p = _mm256_setr_epi32(base[a[0]], base[a[1]], base[a[2]], base[a[3]], base[a[4]], base[a[5]],
+                                            base[a[6]], base[a[7]]);
+        const __m256i q = _mm256_setr_epi32(base[b[0]], base[b[1]], base[b[2]], base[b[3]], base[b[4]], base[b[5]],
+                                            base[b[6]], base[b[7]]);
+        // Each pixel's weight in all four of its 16-bit channels, in the order unpack puts the pixels.
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i));
+        const __m256i w2 = _mm256_or_si256(w1, _mm256_slli_epi32(w1, 16));
+        const __m256i wLo = _mm256_unpacklo_epi32(w2, w2), wHi = _mm256_unpackhi_epi32(w2, w2);
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, wLo)),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), wLo));
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, wHi)),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), wHi));
+        const __m256i r = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    }
+    for (; i < n; ++i)
+        out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
+}
+
+// Runs during static initialisation, hence the explicit init.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+void lerpColumns(const uint32_t* __restrict src, const int32_t* __restrict i0, const int32_t* __restrict i1,
+                 const uint32_t* __restrict w, uint32_t* __restrict out, int n)
+{
+#ifdef PICTURE_AVX2
+    if (hasAvx2) {
+        lerpColumnsAvx2(src, i0, i1, w, out, n);
+        return;
+    }
+#endif
+    lerpColumnsPortable(src, i0, i1, w, out, n);
 }
 
 // Per-thread work arrays of the sampler, grown as needed.
@@ -138,7 +205,6 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
     const PixelLevel& level = source.level(k);
     const double factor = double(1 << k);
     const double W = source.width(), H = source.height();
-    const uint32_t* px = level.pixels.data();
     const int lw = level.width, lh = level.height;
 
     if (toSource.isAxisAligned()) {
@@ -154,7 +220,7 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
                         std::fill_n(out, t.width, 0u);
                     continue;
                 }
-                const uint32_t* src = px + (long(lh) - 1 - sy) * lw;
+                const uint32_t* src = level.row(int(long(lh) - 1 - sy));
                 const long first = std::clamp(-long(t.x0) - dx, 0L, long(t.width));
                 const long last = std::clamp(long(lw) - long(t.x0) - dx, first, long(t.width));
                 if (over && !source.isOpaque()) {
@@ -188,6 +254,7 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
         sc.width = t.width;
         sc.levelWidth = lw;
         sc.extent = W;
+        const bool opaque = over && source.isOpaque();
         int rowOfA = -1, rowOfB = -1;
         for (int r = 0; r < t.height; ++r) {
             uint32_t* out = t.row(r);
@@ -208,13 +275,15 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
                         return rowBuf[k];
                 }
                 const int k = *held[0] == keep ? 1 : 0;
-                lerpColumns(px + size_t(j) * lw, sc.col0.data(), sc.col1.data(), sc.weight.data(), rowBuf[k], t.width);
+                lerpColumns(level.row(j), sc.col0.data(), sc.col1.data(), sc.weight.data(), rowBuf[k], t.width);
                 *held[k] = j;
                 return rowBuf[k];
             };
             const uint32_t* top = rowFor(row.i0, row.i1);
             const uint32_t* bottom = rowFor(row.i1, row.i0);
-            if (over)
+            if (over && opaque)
+                lerpRowsOverOpaque(top, bottom, row.w, sc.mask.data(), out, t.width);
+            else if (over)
                 lerpRowsOver(top, bottom, row.w, sc.mask.data(), out, t.width);
             else
                 lerpRows(top, bottom, row.w, sc.mask.data(), out, t.width);
@@ -236,8 +305,8 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
             }
             const Tap cx = tapFor(u, W, factor, lw);
             const Tap cy = tapFor(H - v, H, factor, lh);
-            const uint32_t* r0 = px + size_t(cy.i0) * lw;
-            const uint32_t* r1 = px + size_t(cy.i1) * lw;
+            const uint32_t* r0 = level.row(cy.i0);
+            const uint32_t* r1 = level.row(cy.i1);
             const uint32_t sp = lerpPixel(lerpPixel(r0[cx.i0], r0[cx.i1], cx.w), lerpPixel(r1[cx.i0], r1[cx.i1], cx.w), cy.w);
             out[i] = over ? sp + byteMul(out[i], 255u - (sp >> 24)) : sp;
         }
@@ -264,50 +333,65 @@ void colorControlsRow(uint32_t* p, int n, float s, float b, float k)
     }
 }
 
+// Luma in 1/1024 of a level (Rec. 709 weights summing to 1024).
 PICTURE_CLONES
-void lumaRow(const uint32_t* __restrict p, float* __restrict l, int n)
+void lumaRow(const uint32_t* __restrict p, int32_t* __restrict l, int n)
 {
     for (int i = 0; i < n; ++i) {
         const uint32_t v = p[i];
-        l[i] = 0.2125f * float(int32_t((v >> 16) & 0xff)) + 0.7154f * float(int32_t((v >> 8) & 0xff))
-               + 0.0721f * float(int32_t(v & 0xff));
+        l[i] = int32_t(218 * ((v >> 16) & 0xff) + 733 * ((v >> 8) & 0xff) + 73 * (v & 0xff));
     }
 }
 
+// Vertical [1 2 1] of three luma rows.
 PICTURE_CLONES
-void blurRowH(const float* __restrict l, float* __restrict out, int n) // out[i] = (l[i] + 2 l[i+1] + l[i+2]) / 4
+void columnSums(const int32_t* __restrict l0, const int32_t* __restrict l1, const int32_t* __restrict l2,
+                int32_t* __restrict out, int n)
 {
     for (int i = 0; i < n; ++i)
-        out[i] = 0.25f * (l[i] + 2.0f * l[i + 1] + l[i + 2]);
+        out[i] = l0[i] + 2 * l1[i] + l2[i];
 }
 
-inline uint32_t sharpenPixel(uint32_t v, float lc, float h0, float h1, float h2, float amount)
+// c + amount (luma - its 3x3 [1 2 1] blur), rounded, within [0, alpha]. scale turns the integer
+// detail (16 x luma units) into levels. The mask selects pixels composited over out instead of
+// replacing it (all ones for a plain write).
+inline uint32_t sharpenPixel(uint32_t v, int32_t centre, const int32_t* vs, float scale)
 {
-    const float a = float(int32_t(v >> 24));
-    const float blur = 0.25f * (h0 + 2.0f * h1 + h2);
-    const float d = amount * (lc - blur) + 0.5f;
-    const float r = std::min(std::max(float(int32_t((v >> 16) & 0xff)) + d, 0.0f), a + 0.5f);
-    const float g = std::min(std::max(float(int32_t((v >> 8) & 0xff)) + d, 0.0f), a + 0.5f);
-    const float b = std::min(std::max(float(int32_t(v & 0xff)) + d, 0.0f), a + 0.5f);
-    return (v & 0xff000000u) | (uint32_t(int32_t(r)) << 16) | (uint32_t(int32_t(g)) << 8) | uint32_t(int32_t(b));
+    const int32_t detail = 16 * centre - (vs[0] + 2 * vs[1] + vs[2]);
+    const float f = std::min(std::max(float(detail) * scale + 0.5f, -512.0f), 512.0f);
+    const int32_t d = int32_t(f + 1024.0f) - 1024; // floor
+    const int32_t a = int32_t(v >> 24);
+    const int32_t r = std::min(std::max(int32_t((v >> 16) & 0xff) + d, 0), a);
+    const int32_t g = std::min(std::max(int32_t((v >> 8) & 0xff) + d, 0), a);
+    const int32_t b = std::min(std::max(int32_t(v & 0xff) + d, 0), a);
+    return (v & 0xff000000u) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
 
 PICTURE_CLONES
-void sharpenRow(const uint32_t* __restrict in, const float* __restrict lc, const float* __restrict h0,
-                const float* __restrict h1, const float* __restrict h2, uint32_t* __restrict out, int n, float amount)
+void sharpenRow(const uint32_t* __restrict in, const int32_t* __restrict lc, const int32_t* __restrict vs,
+                uint32_t* __restrict out, int n, float scale)
 {
     for (int i = 0; i < n; ++i)
-        out[i] = sharpenPixel(in[i], lc[i], h0[i], h1[i], h2[i], amount);
+        out[i] = sharpenPixel(in[i], lc[i], vs + i, scale);
 }
 
 PICTURE_CLONES
-void sharpenRowOver(const uint32_t* __restrict in, const float* __restrict lc, const float* __restrict h0,
-                    const float* __restrict h1, const float* __restrict h2, uint32_t* __restrict out, int n, float amount)
+void sharpenRowOver(const uint32_t* __restrict in, const int32_t* __restrict lc, const int32_t* __restrict vs,
+                    uint32_t* __restrict out, int n, float scale)
 {
     for (int i = 0; i < n; ++i) {
-        const uint32_t sp = sharpenPixel(in[i], lc[i], h0[i], h1[i], h2[i], amount);
+        const uint32_t sp = sharpenPixel(in[i], lc[i], vs + i, scale);
         out[i] = sp + byteMul(out[i], 255u - (sp >> 24));
     }
+}
+
+PICTURE_CLONES
+bool rowOpaque(const uint32_t* __restrict p, int n)
+{
+    uint32_t all = 0xff000000u;
+    for (int i = 0; i < n; ++i)
+        all &= p[i];
+    return all == 0xff000000u;
 }
 
 PICTURE_CLONES
@@ -331,26 +415,28 @@ void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool
     if (w <= 0 || h <= 0)
         return;
     const int lw = w + 2;
-    // Luma of every input row, then each row blurred horizontally; the vertical pass reads three of those.
-    thread_local std::vector<float> luma, hblur;
-    if (luma.size() < size_t(lw) * size_t(h + 2))
-        luma.resize(size_t(lw) * size_t(h + 2));
-    if (hblur.size() < size_t(w) * size_t(h + 2))
-        hblur.resize(size_t(w) * size_t(h + 2));
-    for (int r = 0; r < h + 2; ++r) {
-        lumaRow(in.row(r), luma.data() + size_t(r) * lw, lw);
-        blurRowH(luma.data() + size_t(r) * lw, hblur.data() + size_t(r) * w, w);
-    }
+    // Three luma rows in a ring and their column sums: each input pixel is read twice (luma, centre).
+    thread_local std::vector<int32_t> buffer;
+    if (buffer.size() < size_t(lw) * 4)
+        buffer.resize(size_t(lw) * 4);
+    int32_t* luma[3] = {buffer.data(), buffer.data() + lw, buffer.data() + 2 * lw};
+    int32_t* sums = buffer.data() + 3 * lw;
+    lumaRow(in.row(0), luma[0], lw);
+    lumaRow(in.row(1), luma[1], lw);
     // Sharpness 1 adds 2.5 times the luma detail (pixel minus its 3x3 blur); the default 0.4 adds it once.
-    const float amount = sharpness * 2.5f;
+    const float scale = sharpness * 2.5f / (16.0f * 1024.0f);
     for (int r = 0; r < h; ++r) {
+        int32_t* below = luma[r % 3];
+        int32_t* centre = luma[(r + 1) % 3];
+        int32_t* above = luma[(r + 2) % 3];
+        lumaRow(in.row(r + 2), above, lw);
+        columnSums(below, centre, above, sums, lw);
         const uint32_t* src = in.row(r + 1) + 1;
-        const float* lc = luma.data() + size_t(r + 1) * lw + 1;
-        const float* h0 = hblur.data() + size_t(r) * w;
-        if (over)
-            sharpenRowOver(src, lc, h0, h0 + w, h0 + 2 * w, out.row(r), w, amount);
+        // Opaque pixels cover the destination whatever it holds.
+        if (over && !rowOpaque(src, w))
+            sharpenRowOver(src, centre + 1, sums, out.row(r), w, scale);
         else
-            sharpenRow(src, lc, h0, h0 + w, h0 + 2 * w, out.row(r), w, amount);
+            sharpenRow(src, centre + 1, sums, out.row(r), w, scale);
     }
 }
 
