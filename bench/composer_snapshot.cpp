@@ -1,12 +1,13 @@
 // Snapshot costs of the shipped compositions on one core: render, snapshot, sharpen where the
 // renderers sharpen, and draw the lazy result into a bitmap (what a consumer pays).
+#include "BenchSupport.h"
+
 #include "composer/QCComposition.h"
 #include "composer/QCRenderer.h"
 #include "picture/CIContext.h"
 #include "picture/CIFilter.h"
 #include "picture/CIImage.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -149,10 +150,5 @@ BENCHMARK_CAPTURE(BM_RenderOnly, Fade, "Texts/01 Fade/Fade.qtz")->Arg(40)->Unit(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithGuiApplication(argc, argv);
 }

@@ -1,12 +1,13 @@
 // Movie writing throughput: 1280x720 frames at 30 fps, 8000 kbit/s, x264 "medium", from bitmaps already
 // drawn, against the ffmpeg program encoding the same number of frames at the same settings from its own
 // generated source, measured side by side in one run. Frames: CORVIX_BENCH_FRAMES (default 240).
+#include "BenchSupport.h"
+
 #include "corvix/CXFFMovieFileOutput.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -112,13 +113,7 @@ BENCHMARK(BM_EncodeAgainstFfmpeg)->UseManualTime()->Iterations(3)->Unit(benchmar
 
 } // namespace
 
-// Drawing text needs a GUI application; the offscreen platform needs no display.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithGuiApplication(argc, argv);
 }

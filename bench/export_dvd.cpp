@@ -5,8 +5,9 @@
 // the disc image "<name>.iso" too. --menu N picks the N-th built-in menu of the aspect (none
 // without it). The timeline is built as export_slideshow builds it. The last line is
 // "title_seconds=S", the length of the authored title.
+#include "harness/HarnessTimeline.h"
+
 #include "appkit/AlertPanel.h"
-#include "appkit/MonotonicClock.h"
 #include "corvix/CXFFMovie.h"
 #include "export/BurnDVDWorkflow.h"
 #include "export/DVDExporter.h"
@@ -14,13 +15,7 @@
 #include "export/TimelineConverter.h"
 #include "halvern/Halvern.h"
 #include "halvern/HalvernResource.h"
-#include "model/FileManagerExtention.h"
-#include "model/Globals.h"
-#include "model/VCMovie.h"
 #include "model/items/PhotoLineItem.h"
-#include "model/items/PhotoLineItemImage.h"
-#include "model/items/TransitionItem.h"
-#include "model/items/MotionItem.h"
 #include "render/PlayControl.h"
 #include "render/RenderController.h"
 #include "render/TimelineSources.h"
@@ -29,12 +24,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -42,195 +35,41 @@
 
 namespace {
 
-struct Options {
-    QString out;
-    QString music;
+struct Options : harness::CommonOptions {
     bool iso = false;
     int menu = -1;
     bool pal = false;
     bool wide = false;
-    double secondsPerPhoto = 3.0;
-    QStringList photos;
 };
 
-void usage()
-{
-    std::fprintf(stderr, "usage: export_dvd --out FOLDER [--iso] [--menu N] [--pal] [--wide] [--music FILE] "
-                         "[--seconds-per-photo S] PHOTO...\n");
-}
+const char* const kUsage = "usage: export_dvd --out FOLDER [--iso] [--menu N] [--pal] [--wide] [--music FILE] "
+                         "[--seconds-per-photo S] PHOTO...\n";
 
-bool parse(const QStringList& args, Options& o, QString& error)
+bool parse(const QStringList& args, Options& o)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString& v) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
+    return harness::parseArguments(
+        args, o,
+        [&](const QString& a, const std::function<bool(QString&)>& value, bool& known, QString& err) {
+            if (a == "--iso") {
+                o.iso = true;
+            } else if (a == "--pal") {
+                o.pal = true;
+            } else if (a == "--wide") {
+                o.wide = true;
+            } else if (a == "--menu") {
+                QString v;
+                bool ok = value(v);
+                o.menu = v.toInt(&ok);
+                if (!ok || o.menu < 0) {
+                    err = "--menu takes a menu number from 0";
+                    return false;
+                }
+            } else {
+                known = false;
             }
-            v = args[++i];
             return true;
-        };
-        QString v;
-        bool ok = true;
-        if (a == "--out") {
-            ok = value(o.out);
-        } else if (a == "--music") {
-            ok = value(o.music);
-        } else if (a == "--iso") {
-            o.iso = true;
-        } else if (a == "--pal") {
-            o.pal = true;
-        } else if (a == "--wide") {
-            o.wide = true;
-        } else if (a == "--menu") {
-            ok = value(v);
-            o.menu = v.toInt(&ok);
-            if (!ok || o.menu < 0) {
-                error = "--menu takes a menu number from 0";
-                return false;
-            }
-        } else if (a == "--seconds-per-photo") {
-            ok = value(v);
-            o.secondsPerPhoto = v.toDouble(&ok);
-            if (!ok || !(o.secondsPerPhoto >= 0.5 && o.secondsPerPhoto <= 600)) {
-                error = "--seconds-per-photo takes 0.5 to 600";
-                return false;
-            }
-        } else if (a.startsWith("--")) {
-            error = "unknown option " + a;
-            return false;
-        } else {
-            o.photos << a;
-        }
-        if (!ok)
-            return false;
-    }
-    if (o.out.isEmpty()) {
-        error = "--out is required";
-        return false;
-    }
-    return true;
-}
-
-// The photo track: entries one after another, each as long as its renderDuration.
-class SlideshowTrack : public PhotoTrackSource {
-public:
-    void append(const std::shared_ptr<PhotoLineItem>& item)
-    {
-        PhotoTemplateEntry e;
-        e.isSinglePhotoTemplate_ = true;
-        e.photoLineItem = item;
-        const double start = ends_.empty() ? 0.0 : ends_.back();
-        entries_.push_back(e);
-        starts_.push_back(start);
-        ends_.push_back(start + e.renderDuration());
-    }
-    double length() const { return ends_.empty() ? 0.0 : ends_.back(); }
-
-    PhotoTemplateEntry getPhotoTemplateForTime(float t) override
-    {
-        const int i = indexAt(t);
-        return i < 0 ? PhotoTemplateEntry{} : entries_[static_cast<size_t>(i)];
-    }
-    float getTimeForTemplateTime(float t) override
-    {
-        const int i = indexAt(t);
-        return i < 0 ? 0.0f : static_cast<float>(t - starts_[static_cast<size_t>(i)]);
-    }
-    PhotoTemplateEntry getPreTemplateItemForItem(const PhotoTemplateEntry& entry) override
-    {
-        for (size_t i = 1; i < entries_.size(); ++i)
-            if (entries_[i] == entry)
-                return entries_[i - 1];
-        return {};
-    }
-
-private:
-    int indexAt(float t) const
-    {
-        for (size_t i = 0; i < ends_.size(); ++i)
-            if (ends_[i] >= t)
-                return static_cast<int>(i);
-        return -1;
-    }
-    std::vector<PhotoTemplateEntry> entries_;
-    std::vector<double> starts_, ends_;
-};
-
-class HarnessTimeline : public TimelineConverterDelegate {
-public:
-    HarnessTimeline(PlayControl& player, double length) : player_(player), length_(length) {}
-    std::vector<std::shared_ptr<TimelineOutputMusicItem>> items;
-    std::atomic<int> frames{0};
-
-    double videoDuration() override { return length_; }
-    CIImage getVideoImageAtTime(double t) override
-    {
-        ++frames;
-        return player_.getVideoImageAtTime(t);
-    }
-    std::vector<std::shared_ptr<TimelineOutputMusicItem>> getMusicItemArrays() override { return items; }
-
-private:
-    PlayControl& player_;
-    double length_;
-};
-
-const QStringList kTransitionNames = {"Fold 1.qtz",    "Float Up.qtz",      "Furl1.qtz", "Evert2.qtz",
-                                      "Close3.qtz",    "Page Curl Mid.qtz", "Mid Open.qtz",
-                                      "Zoom Dissolve.qtz", "Dissolve.qtz",   "Circle Close.qtz"};
-
-// A new single entry's defaults, as an import gives them: a motion and a transition picked by
-// the clock, the transition in use except on the first entry; then the entry is fitted to S.
-bool applyDefaults(PhotoLineItem& item, const RenderController& store, bool first, double seconds)
-{
-    const uint64_t motionClock = MonotonicClock::nanoseconds();
-    const auto motion = store.informationOfQuartzType(1, motionClock % 2 == 0 ? "ZoomIn.qtz" : "ZoomOut.qtz");
-    const uint64_t transitionClock = MonotonicClock::nanoseconds();
-    const auto transition = store.informationOfQuartzType(3, kTransitionNames[static_cast<int>(transitionClock % 10)]);
-    if (motion)
-        item.updateTheInfoDic(*motion);
-    if (transition)
-        item.updateTheInfoDic(*transition);
-    item.useTransitionOrNot(!first && transition.has_value());
-    const double fade = item.isTransitionUsed() ? std::min(item.oTransitionItem()->dDuration(), seconds / 3) : 0.0;
-    item.oTransitionItem()->setDDuration(fade);
-    const auto m = item.oMotionItem();
-    m->setDDuration(seconds - fade);
-    m->setDMaxDuration(std::max(m->dMaxDuration(), seconds - fade));
-    m->standardize();
-    return motion.has_value();
-}
-
-// The music as one audio item over the whole timeline, repeated end to end, the last piece
-// faded out over at least 3 s.
-std::vector<std::shared_ptr<TimelineOutputMusicItem>> musicItems(const QString& path, double length)
-{
-    std::vector<std::shared_ptr<TimelineOutputMusicItem>> list;
-    auto movie = VCMovie::movieWithPath(path);
-    if (!movie || !movie->hasAudio()) {
-        std::fprintf(stderr, "export_dvd: skipping the music %s: it cannot be read\n", qPrintable(path));
-        return list;
-    }
-    const double media = cx_ff_time_to_double(movie->movie()->duration());
-    if (!(media > 0.05))
-        return list;
-    auto current = TimelineOutputMusicItem::create();
-    current->setPath(path);
-    current->setMediaDuration(media);
-    double remaining = length;
-    while (remaining > current->mediaDuration()) {
-        list.push_back(current);
-        auto next = current->copy();
-        remaining -= next->mediaDuration();
-        next->setStart(next->start() + next->mediaDuration());
-        current = next;
-    }
-    current->setMediaDuration(remaining);
-    current->setFadeOut(std::max(current->fadeOut(), 3.0));
-    list.push_back(current);
-    return list;
+        },
+        "export_dvd", kUsage);
 }
 
 // Tells the harness when the workflow is over.
@@ -250,39 +89,16 @@ std::shared_ptr<DVDMenu> builtInMenu(int index, int aspect)
     return menus[static_cast<size_t>(index)];
 }
 
-// Spins the event loop (the encoders finish on the main thread) until done holds.
-void spinUntil(QApplication& app, const std::function<bool()>& done, const std::function<double()>& progress,
-               const char* what)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastReport = 0;
-    while (!done()) {
-        app.processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-        if (clock.elapsed() - lastReport >= 5000) {
-            lastReport = clock.elapsed();
-            std::fprintf(stderr, "export_dvd: %s %3.0f %%\n", what, progress() * 100);
-        }
-    }
-    app.processEvents();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    harness::preferOffscreenPlatform();
     QApplication app(argc, argv);
 
     Options o;
-    QString error;
-    if (!parse(app.arguments(), o, error)) {
-        std::fprintf(stderr, "export_dvd: %s\n", qPrintable(error));
-        usage();
+    if (!parse(app.arguments(), o))
         return 2;
-    }
     const QString outFolder = QFileInfo(o.out).absoluteFilePath();
     const QString name = QFileInfo(outFolder).fileName().isEmpty() ? QStringLiteral("DVD") : QFileInfo(outFolder).fileName();
     if (!QDir().mkpath(outFolder)) {
@@ -292,11 +108,8 @@ int main(int argc, char** argv)
 
     // Scratch files (the render and the DVD work folders) in a folder of this run's own.
     QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "export_dvd: no temporary folder\n");
+    if (!harness::useScratch(scratch, "export_dvd"))
         return 1;
-    }
-    FileManagerExtention::setTemporaryBase(scratch.path());
 
     DVDExporter exporter;
     const int aspect = o.wide ? 1 : 0;
@@ -308,38 +121,19 @@ int main(int argc, char** argv)
     exporter.buildDVDMenu(menu, aspect, o.pal ? 1 : 0);
     const CXFFMovieFileOutputFormat format = exporter.dvdVideoFormat();
 
-    setG_exportSize(makeSize(format.width, format.height));
-    g_isConverting = true;
     RenderController store;
-    g_renderController = &store;
-
-    SlideshowTrack track;
+    harness::beginRender(store, makeSize(format.width, format.height));
+    harness::SlideshowTrack track;
     int skipped = 0;
-    for (const QString& photo : o.photos) {
-        QImageReader reader(photo);
-        auto item = QFileInfo(photo).isFile() && reader.canRead() && reader.size().isValid()
-                        ? PhotoLineItem::itemWithSourceImagePath(photo, photo)
-                        : nullptr;
-        if (!item) {
-            std::fprintf(stderr, "export_dvd: skipping %s: not a readable picture\n", qPrintable(photo));
-            ++skipped;
-            continue;
-        }
-        if (!applyDefaults(*item, store, track.length() == 0, o.secondsPerPhoto))
-            std::fprintf(stderr, "export_dvd: no motion template found; %s is shown still\n", qPrintable(photo));
-        track.append(item);
-    }
-    const double length = track.length();
-    if (!(length > 0.1)) {
-        std::fprintf(stderr, "export_dvd: nothing to export: no photo could be read\n");
+    if (!harness::buildTrack(o, store, "export_dvd", track, skipped))
         return 1;
-    }
+    const double length = track.length();
 
     PlayControl player;
     player.setPhotoLineViewController(&track);
-    HarnessTimeline timeline(player, length);
+    harness::HarnessTimeline timeline(player, length, track);
     if (!o.music.isEmpty())
-        timeline.items = musicItems(o.music, length);
+        timeline.items = harness::musicItems(o.music, length, "export_dvd");
 
     std::fprintf(stderr, "export_dvd: %d photos (%d skipped), %.1f s, %dx%d %s %s, menu %s -> %s%s\n",
                  static_cast<int>(o.photos.size()) - skipped, skipped, length, format.width, format.height,
@@ -353,11 +147,10 @@ int main(int argc, char** argv)
     converter.setFormat(format);
     converter.setDelegate(&timeline);
     converter.exportToFile(rendered);
-    spinUntil(app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); }, "render");
+    harness::spinUntil(app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); },
+                       "export_dvd: render");
     const double renderSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    g_isConverting = false;
-    player.clearPlay();
-    g_renderController = nullptr;
+    harness::endRender(player);
     if (converter.result() != VCConvertResult::Succeeded) {
         std::fprintf(stderr, "export_dvd: the render failed: %s\n",
                      qPrintable(converter.errorMessage().isEmpty() ? QStringLiteral("unknown error")
@@ -385,7 +178,8 @@ int main(int argc, char** argv)
     workflow->setDelegate(&done);
     workflow->burn(dvd, name, DVDExporter::workFolderBase(), folderPath, isoPath, nullptr);
     std::thread worker([workflow] { workflow->start(); });
-    spinUntil(app, [&] { return done.done.load(); }, [&] { return workflow->progress(); }, "authoring");
+    harness::spinUntil(app, [&] { return done.done.load(); }, [&] { return workflow->progress(); },
+                       "export_dvd: authoring");
     worker.join();
     const double totalSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 

@@ -2,6 +2,8 @@
 // transition frame, a slideshow frame and the text overlay from preview pictures, and a
 // full-size frame of a 12-megapixel photo after its first. Each frame is the controller's
 // picture drawn into a 1280 x 720 bitmap, as the preview and the export do.
+#include "BenchSupport.h"
+
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemImage.h"
 #include "model/items/SlideLineItem.h"
@@ -17,7 +19,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -206,10 +207,5 @@ BENCHMARK(fullSizePhotoFrame)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithGuiApplication(argc, argv);
 }

@@ -2,6 +2,7 @@
 // Fixtures of the DVD authoring tests: DVD-format media made with ffmpeg, fake work objects
 // for the workflow, and readers of what the tools wrote.
 #include "export/BurnDVDWorkflow.h"
+#include "support/TestMedia.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,9 +15,7 @@
 
 namespace dvdtest {
 
-// An MPEG-2 program stream in the DVD format; silent and noVideo leave out a stream.
-bool makeDvdVideo(const QString& path, double seconds, bool pal = false, bool wide = false, bool silent = false,
-                  bool noVideo = false);
+using testmedia::makeDvdVideo;
 
 // What libdvdread finds in a DVD folder or image.
 struct DiscInfo {

@@ -1,9 +1,7 @@
 // The DVD harness: photos become an authored DVD folder and image of the expected length.
 #include "DVDTestSupport.h"
+#include "HarnessRunner.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,37 +10,14 @@
 
 namespace {
 
-struct DvdHarnessRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-DvdHarnessRun runDvdHarness(const QStringList& args)
+HarnessRun runDvdHarness(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(EXPORT_DVD_PROGRAM), args);
-    DvdHarnessRun r;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return runHarness(QStringLiteral(EXPORT_DVD_PROGRAM), args, 180000);
 }
 
 QString dvdPhoto(const QTemporaryDir& dir, const QString& name, QColor color)
 {
-    QImage image(640, 480, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter painter(&image);
-    painter.fillRect(120, 100, 240, 160, Qt::white);
-    painter.end();
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(image.save(path, "JPG"));
-    return path;
+    return harnessPhoto(dir, name, color, QSize(640, 480), QRect(120, 100, 240, 160));
 }
 
 } // namespace
@@ -51,7 +26,7 @@ TEST(ExportDvdHarnessTest, AuthorsPhotosIntoAFolderAndAnImage)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Trip"));
-    const DvdHarnessRun r = runDvdHarness({QStringLiteral("--out"), out, QStringLiteral("--iso"), QStringLiteral("--menu"),
+    const HarnessRun r = runDvdHarness({QStringLiteral("--out"), out, QStringLiteral("--iso"), QStringLiteral("--menu"),
                                            QStringLiteral("1"), QStringLiteral("--wide"), QStringLiteral("--seconds-per-photo"),
                                            QStringLiteral("1.25"), dvdPhoto(dir, "a.jpg", Qt::red),
                                            dvdPhoto(dir, "b.jpg", Qt::blue)});
@@ -84,7 +59,7 @@ TEST(ExportDvdHarnessTest, RefusesBadArguments)
         {"no readable photo", {"--out", dir.filePath("y"), dir.filePath("none.jpg")}, 1},
     };
     for (const auto& c : cases) {
-        const DvdHarnessRun r = runDvdHarness(c.args);
+        const HarnessRun r = runDvdHarness(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("title_seconds"))) << c.what;
     }

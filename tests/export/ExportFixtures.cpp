@@ -17,37 +17,7 @@ const bool quietLibraries = [] {
     return true;
 }();
 
-void put32(QByteArray& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
-void put16(QByteArray& b, uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); }
-
 } // namespace
-
-void writeToneWav(const QString& path, int rate, double seconds, double freq, double amp)
-{
-    const uint32_t frames = static_cast<uint32_t>(std::llround(seconds * rate));
-    const uint32_t dataBytes = frames * 2 * 4;
-    QByteArray b;
-    b.append("RIFF");
-    put32(b, 36 + dataBytes);
-    b.append("WAVEfmt ");
-    put32(b, 16);
-    put16(b, 3);
-    put16(b, 2);
-    put32(b, static_cast<uint32_t>(rate));
-    put32(b, static_cast<uint32_t>(rate) * 8);
-    put16(b, 8);
-    put16(b, 32);
-    b.append("data");
-    put32(b, dataBytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const float v = static_cast<float>(amp * std::sin(2 * M_PI * freq * i / rate));
-        b.append(reinterpret_cast<const char*>(&v), 4);
-        b.append(reinterpret_cast<const char*>(&v), 4);
-    }
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(b);
-}
 
 Probe probe(const QString& path, bool decodePictures)
 {
@@ -122,17 +92,6 @@ Probe probe(const QString& path, bool decodePictures)
         takeVideo();
     }
     return p;
-}
-
-double rms(const std::vector<float>& s, int rate, double from, double to)
-{
-    const size_t a = static_cast<size_t>(from * rate), b = std::min(s.size(), static_cast<size_t>(to * rate));
-    if (b <= a)
-        return 0;
-    double sum = 0;
-    for (size_t i = a; i < b; ++i)
-        sum += static_cast<double>(s[i]) * s[i];
-    return std::sqrt(sum / static_cast<double>(b - a));
 }
 
 QStringList scratchEntries()

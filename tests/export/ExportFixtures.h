@@ -1,6 +1,7 @@
 #pragma once
 // Small media files made and read back by the export tests.
 #include "corvix/CXMovieDecoder.h"
+#include "support/TestMedia.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +11,8 @@
 
 namespace exportfixtures {
 
-// A stereo float WAV of a sine (amp 0 gives silence).
-void writeToneWav(const QString& path, int rate, double seconds, double freq, double amp);
+using testmedia::rms;
+using testmedia::writeToneWav;
 
 struct Probe {
     bool opened = false;
@@ -29,8 +30,6 @@ struct Probe {
 
 // Decodes every picture and the first sound track of a file.
 Probe probe(const QString& path, bool decodePictures = false);
-
-double rms(const std::vector<float>& samples, int rate, double from, double to);
 
 // Names left in the per-user temporary folder (recursively, relative).
 QStringList scratchEntries();

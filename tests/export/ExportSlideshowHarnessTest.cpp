@@ -1,11 +1,9 @@
 // The command-line harness: a folder of photos with music becomes a playable movie of the
 // expected length; unreadable photos are skipped; nothing readable is an error.
 #include "ExportFixtures.h"
+#include "HarnessRunner.h"
 
 #include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -15,37 +13,14 @@
 
 namespace {
 
-struct HarnessRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
 HarnessRun runHarness(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(EXPORT_SLIDESHOW_PROGRAM), args);
-    HarnessRun r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return ::runHarness(QStringLiteral(EXPORT_SLIDESHOW_PROGRAM), args, 120000);
 }
 
 QString photo(const QTemporaryDir& dir, const QString& name, QColor color)
 {
-    QImage image(600, 400, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter painter(&image);
-    painter.fillRect(100, 100, 200, 150, Qt::white);
-    painter.end();
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(image.save(path, "JPG"));
-    return path;
+    return harnessPhoto(dir, name, color, QSize(600, 400), QRect(100, 100, 200, 150));
 }
 
 } // namespace

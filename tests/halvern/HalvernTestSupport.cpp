@@ -1,34 +1,10 @@
 #include "HalvernTestSupport.h"
 
-#include <QProcess>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
 
 namespace halverntest {
-
-bool makeDvdVideo(const QString& path, double seconds, bool pal, bool wide, bool silent)
-{
-    const QString size = pal ? QStringLiteral("720x576") : QStringLiteral("720x480");
-    const QString rate = pal ? QStringLiteral("25") : QStringLiteral("30000/1001");
-    QStringList args {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                      QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=size=%1:rate=%2").arg(size, rate)};
-    if (!silent)
-        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("sine=frequency=440:sample_rate=48000");
-    args << QStringLiteral("-t") << QString::number(seconds) << QStringLiteral("-target")
-         << (pal ? QStringLiteral("pal-dvd") : QStringLiteral("ntsc-dvd")) << QStringLiteral("-aspect")
-         << (wide ? QStringLiteral("16:9") : QStringLiteral("4:3"));
-    if (silent)
-        args << QStringLiteral("-an");
-    else
-        args << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-b:a") << QStringLiteral("448k");
-    args << path;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
 
 namespace {
 int bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }

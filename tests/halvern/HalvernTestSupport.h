@@ -2,6 +2,7 @@
 // Fixtures of the DVD framework's tests: DVD-format media made with ffmpeg,
 // a title that paints one colour, and readers of what the tools wrote.
 #include "halvern/HalvernTitle.h"
+#include "support/TestMedia.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -25,9 +26,7 @@ private:
     QString file_;
 };
 
-// An MPEG-2 program stream in the DVD format (AC-3 48 kHz 448 kbit/s unless silent).
-// Returns false when ffmpeg failed.
-bool makeDvdVideo(const QString& path, double seconds, bool pal = false, bool wide = false, bool silent = false);
+using testmedia::makeDvdVideo;
 
 // What libdvdread finds in a DVD folder or image.
 struct DiscInfo {

@@ -1,20 +1,20 @@
 #pragma once
 // Small media files made and read back by the recording framework's tests.
+#include "support/TestMedia.h"
+
 #include <QString>
 #include <vector>
 
 namespace fixtures {
 
-// A float WAV file; one vector per channel, all of one length.
-void writeWav(const QString& path, int rate, const std::vector<std::vector<float>>& channels);
+using testmedia::peak;
+using testmedia::rms;
+using testmedia::runFfmpeg;
+using testmedia::silence;
+using testmedia::sine;
+using testmedia::writeWav;
 
-// n samples of a sine at freq Hz and amplitude amp.
-std::vector<float> sine(int rate, double seconds, double freq, double amp);
-std::vector<float> silence(int rate, double seconds);
 std::vector<float> concat(std::vector<float> a, const std::vector<float>& b);
-
-// Runs the ffmpeg program with these arguments; true on exit status 0.
-bool runFfmpeg(const QStringList& args);
 
 struct Decoded {
     bool opened = false;
@@ -29,9 +29,5 @@ struct Decoded {
 
 // Decodes a file's first sound track to float and counts its picture packets.
 Decoded decode(const QString& path);
-
-// RMS of a channel between two times.
-double rms(const std::vector<float>& samples, int rate, double from, double to);
-double peak(const std::vector<float>& samples, int rate, double from, double to);
 
 } // namespace fixtures

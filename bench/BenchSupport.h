@@ -1,0 +1,23 @@
+// What the benchmarks that draw share: their main.
+#pragma once
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace benchsupport {
+
+// Runs the registered benchmarks inside a GUI application: drawing text needs one, and the
+// offscreen platform needs no display.
+inline int runWithGuiApplication(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsupport
