@@ -10,7 +10,9 @@ extern "C" {
 }
 
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -84,7 +86,8 @@ struct CXFFMovie::Impl {
     bool videoSeekPending = false;
     int64_t videoSeekTicks = 0;
     SwsPtr sws;
-    std::vector<uint8_t> ownFrameBuffer;
+    std::array<QImage, 3> imagePool;
+    size_t nextPoolSlot = 0;
 
     // Samples read for the encoder.
     std::mutex audioMutex;
@@ -187,6 +190,22 @@ struct CXFFMovie::Impl {
             f[i] *= gain;
     }
 
+    // An image no picture handed out still shares, taken out of the pool so that writing it does not
+    // detach; its memory is written again instead of a fresh allocation being faulted in per picture.
+    QImage takePooledImage(QSize size, size_t& slot)
+    {
+        for (size_t i = 0; i < imagePool.size(); ++i) {
+            if (imagePool[i].size() == size && imagePool[i].isDetached()) {
+                slot = i;
+                return std::move(imagePool[i]);
+            }
+        }
+        slot = nextPoolSlot;
+        nextPoolSlot = (nextPoolSlot + 1) % imagePool.size();
+        imagePool[slot] = QImage();
+        return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+
     // Converts a decoded frame to the output picture; the pixels pass through the provider's buffer.
     bool convert(const AVFrame* frame, QSize size, CXFFMovieProvider* provider, QImage& picture)
     {
@@ -204,18 +223,27 @@ struct CXFFMovie::Impl {
 
         const size_t bytes = static_cast<size_t>(size.width()) * size.height() * 4;
         uint8_t* buffer = provider ? provider->movieFormatSize(owner, CXFFVideoFormat{AV_PIX_FMT_BGRA, size.width(), size.height()}, bytes) : nullptr;
-        if (!buffer) {
-            ownFrameBuffer.resize(bytes);
-            buffer = ownFrameBuffer.data();
-        }
-        uint8_t* dst[4] = {buffer, nullptr, nullptr, nullptr};
-        int dstStride[4] = {size.width() * 4, 0, 0, 0};
+        // Opaque pixels, so premultiplied and straight alpha are the same bytes. Without a buffer of the
+        // provider's the picture is converted straight into an image of its own.
+        size_t slot = 0;
+        QImage image = takePooledImage(size, slot);
+        if (image.isNull())
+            return false;
+        uint8_t* dst[4] = {buffer ? buffer : image.bits(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {buffer ? size.width() * 4 : static_cast<int>(image.bytesPerLine()), 0, 0, 0};
         if (sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
             return false;
-        // Opaque pixels, so premultiplied and straight alpha are the same bytes. The image only borrows the
-        // buffer: callers turn it into a CIImage (which copies the pixels) before the buffer is reused.
-        picture = QImage(buffer, size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32_Premultiplied);
-        return !picture.isNull();
+        // The provider reuses its buffer for the next picture, and a CIImage may share the pixels it is
+        // given: the picture gets a copy of its own.
+        if (buffer) {
+            const int stride = static_cast<int>(image.bytesPerLine());
+            uint8_t* out = image.bits();
+            for (int y = 0; y < size.height(); ++y)
+                std::memcpy(out + static_cast<size_t>(y) * stride, buffer + static_cast<size_t>(y) * size.width() * 4, static_cast<size_t>(size.width()) * 4);
+        }
+        imagePool[slot] = image;
+        picture = image;
+        return true;
     }
 
     CIImage watermark_() const

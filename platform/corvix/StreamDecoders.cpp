@@ -21,6 +21,9 @@ constexpr int kMaxPacketsWithoutFrame = 4096;
 
 constexpr int kVideoDecodeThreads = 4;
 
+// What a drained still may keep for feeding again; past it the still is decoded the usual way.
+constexpr size_t kMaxReplayBytes = 64u << 20;
+
 int64_t streamStart(const AVStream* st)
 {
     return st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
@@ -129,7 +132,8 @@ bool VideoStreamDecoder::open(const QString& path, int streamIndex)
     pkt_ = makePacket();
     cur_ = makeFrame();
     next_ = makeFrame();
-    return pkt_ && cur_ && next_;
+    scratch_ = makeFrame();
+    return pkt_ && cur_ && next_ && scratch_;
 }
 
 int64_t VideoStreamDecoder::toStream(int64_t ticks) const
@@ -151,6 +155,7 @@ void VideoStreamDecoder::seek(int64_t ticks)
 void VideoStreamDecoder::doSeek(int64_t ticks)
 {
     pendingSeek_ = false;
+    freshSeek_ = false;
     // A fresh reader already stands at the start.
     if (!touched_ && ticks <= 0)
         return;
@@ -164,12 +169,130 @@ void VideoStreamDecoder::doSeek(int64_t ticks)
             return;
     }
     ++seekCount_;
+    seekToKey(target);
+    freshSeek_ = true;
+}
+
+void VideoStreamDecoder::seekToKey(int64_t target)
+{
     if (av_seek_frame(fmt_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
         av_seek_frame(fmt_.get(), stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     avcodec_flush_buffers(dec_.get());
+    forgetReplay();
     hasCur_ = hasNext_ = false;
     inputDone_ = decoderDone_ = false;
     touched_ = false;
+}
+
+void VideoStreamDecoder::forgetReplay()
+{
+    replay_.clear();
+    replayPos_ = 0;
+    replayNextPts_ = AV_NOPTS_VALUE;
+}
+
+bool VideoStreamDecoder::readPacket()
+{
+    if (replayPos_ < replay_.size()) {
+        av_packet_move_ref(pkt_.get(), replay_[replayPos_++].get());
+        if (replayPos_ == replay_.size())
+            forgetReplay();
+        return true;
+    }
+    return av_read_frame(fmt_.get(), pkt_.get()) >= 0;
+}
+
+// Reads from the key frame just sought to until no later packet can show at or before the target: a
+// frame is preceded in decoding order by at most has_b_frames frames that show after it. Then drains the
+// decoder, so the still needs neither the frame after it nor the frame threads' pipeline filled.
+// False when the stream gives no way to tell (packets without times, or too much to keep); the reader
+// then stands at the key frame again for the usual decoding.
+bool VideoStreamDecoder::stillAfterSeek(int64_t target)
+{
+    freshSeek_ = false;
+    const AVStream* st = fmt_->streams[stream_];
+    size_t kept = 0;
+    int later = 0, packets = 0;
+    bool gaveUp = false;
+    int64_t nextPts = AV_NOPTS_VALUE;
+    hasCur_ = hasNext_ = false;
+    bool hasFirst = false;
+
+    const auto receive = [&] {
+        while (avcodec_receive_frame(dec_.get(), scratch_.get()) == 0) {
+            int64_t pts = ptsOf(scratch_.get());
+            if (pts == AV_NOPTS_VALUE) {
+                pts = lastPts_ + 1;
+                scratch_->best_effort_timestamp = pts;
+            }
+            lastPts_ = pts;
+            if (pts <= target) {
+                if (!hasCur_ || pts >= ptsOf(cur_.get())) {
+                    std::swap(cur_, scratch_);
+                    hasCur_ = true;
+                }
+            } else if (!hasCur_ && (!hasFirst || pts < ptsOf(next_.get()))) {
+                // Before the first frame the first frame shows.
+                std::swap(next_, scratch_);
+                hasFirst = true;
+            }
+            av_frame_unref(scratch_.get());
+        }
+    };
+
+    while (++packets <= kMaxPacketsWithoutFrame) {
+        if (av_read_frame(fmt_.get(), pkt_.get()) < 0)
+            break;
+        touched_ = true;
+        if (pkt_->stream_index != stream_) {
+            av_packet_unref(pkt_.get());
+            continue;
+        }
+        const int64_t pts = pkt_->pts;
+        kept += static_cast<size_t>(pkt_->size);
+        if (pts == AV_NOPTS_VALUE || kept > kMaxReplayBytes) {
+            gaveUp = true;
+            break;
+        }
+        replay_.emplace_back(av_packet_clone(pkt_.get()));
+        if (!replay_.back()) {
+            gaveUp = true;
+            break;
+        }
+        const bool after = pts > target;
+        if (after) {
+            nextPts = nextPts == AV_NOPTS_VALUE ? pts : std::min(nextPts, pts);
+            if (++later > std::max(dec_->has_b_frames, st->codecpar->video_delay)) {
+                av_packet_unref(pkt_.get());
+                break;
+            }
+        }
+        // Frames no other frame refers to are not needed well before the target, nor after it.
+        const bool early = pts < target - 3 * frameDuration_;
+        dec_->skip_frame = after || early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        avcodec_send_packet(dec_.get(), pkt_.get()); // a broken packet is skipped
+        av_packet_unref(pkt_.get());
+        receive();
+    }
+    if (gaveUp) {
+        av_packet_unref(pkt_.get());
+        seekToKey(target);
+        return false;
+    }
+    dec_->skip_frame = AVDISCARD_DEFAULT;
+    avcodec_send_packet(dec_.get(), nullptr);
+    receive();
+    avcodec_flush_buffers(dec_.get());
+    // With nothing after the target (its end) the still holds for any later time.
+    replayNextPts_ = nextPts == AV_NOPTS_VALUE ? INT64_MAX : nextPts;
+    replayPos_ = 0;
+    if (replay_.empty())
+        replayNextPts_ = AV_NOPTS_VALUE;
+    if (!hasCur_ && hasFirst) {
+        std::swap(cur_, next_);
+        hasCur_ = true;
+    }
+    return true;
 }
 
 bool VideoStreamDecoder::decodeNext(AVFrame* out)
@@ -195,9 +318,9 @@ bool VideoStreamDecoder::decodeNext(AVFrame* out)
             decoderDone_ = true;
             break;
         }
-        const int rr = av_read_frame(fmt_.get(), pkt_.get());
+        const bool read = readPacket();
         touched_ = true;
-        if (rr < 0) {
+        if (!read) {
             // End of file, or an unreadable rest: drain what the decoder holds.
             inputDone_ = true;
             avcodec_send_packet(dec_.get(), nullptr);
@@ -223,6 +346,11 @@ const AVFrame* VideoStreamDecoder::frameAt(int64_t ticks)
         doSeek(pendingSeekTicks_);
     else if (hasCur_ && target < ptsOf(cur_.get()) && (touched_ || ticks > 0))
         doSeek(ticks);
+    if (freshSeek_ && stillAfterSeek(target))
+        return hasCur_ ? cur_.get() : nullptr;
+    // After a drained still the same frame shows until the time of the one after it.
+    if (replayPos_ < replay_.size() && hasCur_ && replayNextPts_ != AV_NOPTS_VALUE && target < replayNextPts_)
+        return cur_.get();
 
     if (hasNext_ && ptsOf(next_.get()) <= target) {
         std::swap(cur_, next_);

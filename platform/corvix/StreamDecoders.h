@@ -42,6 +42,10 @@ public:
 
 private:
     bool decodeNext(AVFrame* out);
+    bool readPacket();
+    bool stillAfterSeek(int64_t target);
+    void seekToKey(int64_t target);
+    void forgetReplay();
     void doSeek(int64_t ticks);
     int64_t toStream(int64_t ticks) const;
     int64_t ptsOf(const AVFrame* f) const;
@@ -49,7 +53,7 @@ private:
     InputContextPtr fmt_;
     CodecContextPtr dec_;
     PacketPtr pkt_;
-    FramePtr cur_, next_;
+    FramePtr cur_, next_, scratch_;
     bool hasCur_ = false, hasNext_ = false;
     bool inputDone_ = false, decoderDone_ = false;
     int stream_ = -1;
@@ -62,6 +66,12 @@ private:
     int64_t pendingSeekTicks_ = 0;
     bool touched_ = false;
     int seekCount_ = 0;
+    // A still taken right after a seek drains the decoder instead of waiting for its pipeline to fill.
+    // The packets it read are kept and fed again, from the key frame, when decoding goes on from there.
+    bool freshSeek_ = false;
+    std::vector<PacketPtr> replay_;
+    size_t replayPos_ = 0;
+    int64_t replayNextPts_ = AV_NOPTS_VALUE; // the first frame after the drained still
 };
 
 // Reader of one audio stream, resampled to a chosen interleaved format.

@@ -293,3 +293,34 @@ TEST_F(CXFFMovieTest, PlaybackOnTheNullSinkRunsInRealTimeAndPastTheEnd)
     EXPECT_EQ(movie->currentTime(), 0);
     CXFFMovie::setUseNullAudioSink(false);
 }
+
+// A clip with B-frames (shown out of decoding order) whose grey level tells the frame: luma 16 + 7n in
+// frame n, so its studio-range grey is 7n.
+TEST_F(CXFFMovieTest, StillsAfterASeekAndTheStepsAfterThemAreFrameExactWithReorderedFrames)
+{
+    const QString path = QDir(media().dir.path()).filePath("counted.mp4");
+    ASSERT_TRUE(mediafixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
+        "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "12", "-pix_fmt", "yuv420p", path}));
+    const auto frameShown = [](const CIImage& picture) {
+        return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
+    };
+    auto movie = open(path);
+    Collector c;
+    // Each jump seeks; the steps after it decode on from where the still left the reader.
+    const int jumps[] = {17, 5, 0, 26, 13, 29};
+    for (int frame : jumps) {
+        movie->setCurrentTime(ticks(frame / 30.0));
+        for (int step = 0; step < 3; ++step) {
+            const int expected = std::min(frame + step, 29);
+            movie->decodeImageAtTime(ticks((expected + 0.5) / 30.0), &c);
+            EXPECT_EQ(frameShown(c.pictures.back()), expected) << "jump to " << frame << ", step " << step;
+        }
+        // The same time again, and a time inside the same frame, give that frame without decoding anew.
+        movie->decodeImageAtTime(ticks((std::min(frame + 2, 29) + 0.9) / 30.0), &c);
+        EXPECT_EQ(frameShown(c.pictures.back()), std::min(frame + 2, 29));
+    }
+    // Past the end the last frame shows.
+    movie->setCurrentTime(ticks(5.0));
+    movie->decodeImageAtTime(ticks(5.0), &c);
+    EXPECT_EQ(frameShown(c.pictures.back()), 29);
+}
