@@ -431,7 +431,7 @@ void CXFFMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bo
     }
     std::lock_guard lock(d->queueMutex);
     if (!d->worker.joinable())
-        d->worker = std::thread([this] { d->workerLoop(); });
+        d->worker = std::thread([impl = d.get()] { impl->workerLoop(); }); // never reads d itself
     d->queue.push_back(Request{ticks, provider, false});
     d->queueWake.notify_one();
 }
