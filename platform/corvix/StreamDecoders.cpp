@@ -112,21 +112,31 @@ ProbedFile probeFile(const QString& path)
     return probed;
 }
 
-// ---------------------------------------------------------------------------------------------------- video
+// ---------------------------------------------------------------------------------------------------- stream
 
-bool VideoStreamDecoder::open(const QString& path, int streamIndex)
+bool StreamInput::openStream(const QString& path, int streamIndex, bool video)
 {
     fmt_ = openInput(path);
     if (!fmt_ || streamIndex < 0 || streamIndex >= static_cast<int>(fmt_->nb_streams))
         return false;
     AVStream* st = fmt_->streams[streamIndex];
-    dec_ = openDecoder(st, true);
+    dec_ = openDecoder(st, video);
     if (!dec_)
         return false;
     discardAllBut(fmt_.get(), streamIndex);
     stream_ = streamIndex;
     tb_ = st->time_base;
     startPts_ = fmt_->start_time != AV_NOPTS_VALUE ? av_rescale_q(fmt_->start_time, AVRational{1, AV_TIME_BASE}, tb_) : streamStart(st);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------- video
+
+bool VideoStreamDecoder::open(const QString& path, int streamIndex)
+{
+    if (!openStream(path, streamIndex, true))
+        return false;
+    AVStream* st = fmt_->streams[streamIndex];
     const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     frameDuration_ = rate.num > 0 ? std::max<int64_t>(av_rescale_q(1, av_inv_q(rate), tb_), 1) : 1;
     pkt_ = makePacket();
@@ -381,17 +391,8 @@ const AVFrame* VideoStreamDecoder::frameAt(int64_t ticks)
 
 bool AudioStreamDecoder::open(const QString& path, int streamIndex)
 {
-    fmt_ = openInput(path);
-    if (!fmt_ || streamIndex < 0 || streamIndex >= static_cast<int>(fmt_->nb_streams))
+    if (!openStream(path, streamIndex, false))
         return false;
-    AVStream* st = fmt_->streams[streamIndex];
-    dec_ = openDecoder(st, false);
-    if (!dec_)
-        return false;
-    discardAllBut(fmt_.get(), streamIndex);
-    stream_ = streamIndex;
-    tb_ = st->time_base;
-    startPts_ = fmt_->start_time != AV_NOPTS_VALUE ? av_rescale_q(fmt_->start_time, AVRational{1, AV_TIME_BASE}, tb_) : streamStart(st);
     pkt_ = makePacket();
     frame_ = makeFrame();
     CXFFAudioFormat def;

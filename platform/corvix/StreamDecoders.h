@@ -26,11 +26,26 @@ ProbedFile probeFile(const QString& path);
 // Opens a file for reading one stream; null when it cannot be opened.
 InputContextPtr openInput(const QString& path);
 
+// One stream of a file opened for decoding, the other streams discarded: what both readers share.
+class StreamInput {
+public:
+    bool isOpen() const { return dec_ != nullptr; }
+
+protected:
+    bool openStream(const QString& path, int streamIndex, bool video);
+
+    InputContextPtr fmt_;
+    CodecContextPtr dec_;
+    PacketPtr pkt_;
+    int stream_ = -1;
+    AVRational tb_{1, 1};
+    int64_t startPts_ = 0;
+};
+
 // Exact, forward-decoding reader of one video stream.
-class VideoStreamDecoder {
+class VideoStreamDecoder : public StreamInput {
 public:
     bool open(const QString& path, int streamIndex);
-    bool isOpen() const { return dec_ != nullptr; }
 
     // The frame shown at `ticks`: the last frame starting at or before it (the first frame when the time is
     // before it, the last frame past the end). Decodes forward from where the reader stands; seeks only
@@ -50,15 +65,9 @@ private:
     int64_t toStream(int64_t ticks) const;
     int64_t ptsOf(const AVFrame* f) const;
 
-    InputContextPtr fmt_;
-    CodecContextPtr dec_;
-    PacketPtr pkt_;
     FramePtr cur_, next_, scratch_;
     bool hasCur_ = false, hasNext_ = false;
     bool inputDone_ = false, decoderDone_ = false;
-    int stream_ = -1;
-    AVRational tb_{1, 1};
-    int64_t startPts_ = 0;
     int64_t lastPts_ = 0;
     int64_t frameDuration_ = 1;
     int64_t skipBefore_ = AV_NOPTS_VALUE;
@@ -75,10 +84,9 @@ private:
 };
 
 // Reader of one audio stream, resampled to a chosen interleaved format.
-class AudioStreamDecoder {
+class AudioStreamDecoder : public StreamInput {
 public:
     bool open(const QString& path, int streamIndex);
-    bool isOpen() const { return dec_ != nullptr; }
 
     void setOutputFormat(const CXFFAudioFormat& format);
     CXFFAudioFormat outputFormat() const { return out_; }
@@ -95,17 +103,11 @@ private:
     bool ensureResampler(const AVFrame* frame);
     void resetAfterSeek();
 
-    InputContextPtr fmt_;
-    CodecContextPtr dec_;
-    PacketPtr pkt_;
     FramePtr frame_;
     SwrPtr swr_;
     AudioFifoPtr fifo_;
     CXFFAudioFormat out_;
     int outChannels_ = 2;
-    int stream_ = -1;
-    AVRational tb_{1, 1};
-    int64_t startPts_ = 0;
     bool inputDone_ = false, decoderDone_ = false, flushed_ = false;
     bool pendingSeek_ = false;
     int64_t pendingSeekTicks_ = 0;
