@@ -22,6 +22,20 @@ using namespace corvix;
 
 namespace {
 
+// Opens the encoder and adds its stream to the output; null when either fails.
+AVStream* openEncoderStream(AVFormatContext* oc, AVCodecContext* enc, const AVCodec* codec)
+{
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(enc, codec, nullptr) < 0)
+        return nullptr;
+    AVStream* st = avformat_new_stream(oc, nullptr);
+    if (!st || avcodec_parameters_from_context(st->codecpar, enc) < 0)
+        return nullptr;
+    st->time_base = enc->time_base;
+    return st;
+}
+
 enum class Container { Mov, M4a, Dvd, Other };
 
 Container containerOf(const QString& path)
@@ -245,15 +259,9 @@ bool CXFFMovieFileOutput::openVideo()
         enc->rc_buffer_size = 224 * 1024 * 8;
         enc->bit_rate = std::min<int64_t>(enc->bit_rate, enc->rc_max_rate);
     }
-    if (d->oc->oformat->flags & AVFMT_GLOBALHEADER)
-        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(enc.get(), codec, nullptr) < 0)
+    AVStream* st = openEncoderStream(d->oc.get(), enc.get(), codec);
+    if (!st)
         return false;
-
-    AVStream* st = avformat_new_stream(d->oc.get(), nullptr);
-    if (!st || avcodec_parameters_from_context(st->codecpar, enc.get()) < 0)
-        return false;
-    st->time_base = enc->time_base;
     st->avg_frame_rate = enc->framerate;
     st->sample_aspect_ratio = enc->sample_aspect_ratio;
 
@@ -309,14 +317,9 @@ bool CXFFMovieFileOutput::openAudio()
     enc->sample_fmt = encoderSampleFormat(codec);
     enc->bit_rate = f.audio_bitrate > 0 ? f.audio_bitrate : 128000;
     enc->time_base = AVRational{1, f.sample_rate};
-    if (d->oc->oformat->flags & AVFMT_GLOBALHEADER)
-        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(enc.get(), codec, nullptr) < 0)
+    AVStream* st = openEncoderStream(d->oc.get(), enc.get(), codec);
+    if (!st)
         return false;
-    AVStream* st = avformat_new_stream(d->oc.get(), nullptr);
-    if (!st || avcodec_parameters_from_context(st->codecpar, enc.get()) < 0)
-        return false;
-    st->time_base = enc->time_base;
 
     FramePtr frame = makeFrame();
     frame->format = enc->sample_fmt;
