@@ -22,6 +22,19 @@ void logLine(const char* line)
     qCWarning(lcModel).noquote() << QString::fromLatin1(line);
 }
 
+// The rect of the given width/height ratio centred on the extent: the largest inside it, or the
+// smallest around it.
+CIRect centredRectWithRatio(const CIRect& e, double ratio, bool inside)
+{
+    double w = e.width;
+    double h = e.height;
+    if ((w / h > ratio) == inside)
+        w = h * ratio;
+    else
+        h = w / ratio;
+    return CIRect(e.x + (e.width - w) / 2, e.y + (e.height - h) / 2, w, h);
+}
+
 } // namespace
 
 CIImage rotateCIImage(const CIImage& image, unsigned int quarterTurns)
@@ -110,20 +123,9 @@ CIImage standardRatioCuttedCIImage(const CIImage& image, double ratio)
         return {};
     }
     const CIRect e = image.extent();
-    const double W = e.width;
-    const double H = e.height;
-    const double r = W / H;
-    if (r == ratio)
+    if (e.width / e.height == ratio)
         return image;
-    double w, h;
-    if (r > ratio) {
-        h = H;
-        w = H * ratio;
-    } else {
-        w = W;
-        h = W / ratio;
-    }
-    return image.imageByCroppingToRect(CIRect(e.x + (W - w) / 2, e.y + (H - h) / 2, w, h));
+    return image.imageByCroppingToRect(centredRectWithRatio(e, ratio, true));
 }
 
 CIImage standardRatioFilledCIImage(const CIImage& image, double ratio, const QColor& color)
@@ -136,20 +138,10 @@ CIImage standardRatioFilledCIImage(const CIImage& image, double ratio, const QCo
     // An endless picture has no canvas to centre on.
     if (!std::isfinite(e.width) || !std::isfinite(e.height) || !std::isfinite(e.x) || !std::isfinite(e.y))
         return {};
-    const double W = e.width;
-    const double H = e.height;
-    const double r = W / H;
-    if (r == ratio)
+    if (e.width / e.height == ratio)
         return image;
-    double w, h;
-    if (r > ratio) {
-        w = W;
-        h = W / ratio;
-    } else {
-        h = H;
-        w = H * ratio;
-    }
-    const CIImage moved = image.imageByTranslating((w - W) / 2 - e.x, (h - H) / 2 - e.y);
+    const CIRect canvas = centredRectWithRatio(e, ratio, false);
+    const CIImage moved = image.imageByTranslating(-canvas.x, -canvas.y);
     return ImageExtention::sourceOverImage(moved, ImageExtention::imagewithColor(color))
-        .imageByCroppingToRect(CIRect(0, 0, w, h));
+        .imageByCroppingToRect(CIRect(0, 0, canvas.width, canvas.height));
 }
