@@ -13,9 +13,12 @@ extern "C" {
 #include "picture/CIContext.h"
 
 #include <algorithm>
-#include <thread>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace corvix;
@@ -78,7 +81,7 @@ struct CXFFMovieFileOutput::Impl {
     CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
     OutputContextPtr oc;
     bool started = false;
-    bool failed = false;
+    std::atomic<bool> failed{false};
     std::mutex muxMutex;
 
     CodecContextPtr venc;
@@ -95,8 +98,78 @@ struct CXFFMovieFileOutput::Impl {
     FramePtr aframe;
     int64_t audioPts = 0;
 
-    PacketPtr pkt = makePacket();
+    // The audio encoder runs on a thread of its own so that it overlaps the picture encoder; the
+    // queue holds copies of the written chunks, bounded to keep audio close to video.
+    static constexpr size_t kMaxQueuedAudioChunks = 48;
+    std::thread audioWorker;
+    std::mutex audioMutex;
+    std::condition_variable audioChanged;
+    std::deque<std::vector<uint8_t>> audioQueue;
+    bool audioClosing = false;
+
+    PacketPtr vpkt = makePacket();
+    PacketPtr apkt = makePacket();
     std::unique_ptr<CIContext> drawer = CIContext::context();
+
+    int audioInputFrameBytes() const
+    {
+        const int bytes = av_get_bytes_per_sample(static_cast<AVSampleFormat>(audioInput.sample_fmt));
+        return std::max(bytes, 1) * std::max(cx_get_channel_layout_nb_channels(audioInput.channel_layout), 1);
+    }
+
+    void startAudioWorker()
+    {
+        audioClosing = false;
+        audioWorker = std::thread([this] { audioWorkerMain(); });
+    }
+
+    void audioWorkerMain()
+    {
+        for (;;) {
+            std::vector<uint8_t> chunk;
+            {
+                std::unique_lock lock(audioMutex);
+                audioChanged.wait(lock, [this] { return audioClosing || !audioQueue.empty(); });
+                if (audioQueue.empty())
+                    return;
+                chunk = std::move(audioQueue.front());
+                audioQueue.pop_front();
+            }
+            audioChanged.notify_all();
+            if (failed.load())
+                continue; // drain without work so that a waiting writer is released
+            const int frames = static_cast<int>(chunk.size() / static_cast<size_t>(audioInputFrameBytes()));
+            if (!resampleIntoFifo(chunk.data(), frames) || !encodeFifo(false))
+                failed.store(true);
+        }
+    }
+
+    bool queueAudio(const uint8_t* data, int frames)
+    {
+        const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(audioInputFrameBytes());
+        std::vector<uint8_t> chunk(data, data + bytes);
+        {
+            std::unique_lock lock(audioMutex);
+            audioChanged.wait(lock, [this] { return audioQueue.size() < kMaxQueuedAudioChunks || failed.load(); });
+            if (failed.load())
+                return false;
+            audioQueue.push_back(std::move(chunk));
+        }
+        audioChanged.notify_all();
+        return true;
+    }
+
+    void stopAudioWorker()
+    {
+        if (!audioWorker.joinable())
+            return;
+        {
+            std::lock_guard lock(audioMutex);
+            audioClosing = true;
+        }
+        audioChanged.notify_all();
+        audioWorker.join();
+    }
 
     bool ensureContext()
     {
@@ -121,6 +194,8 @@ struct CXFFMovieFileOutput::Impl {
 
     bool writePackets(AVCodecContext* enc, AVStream* st)
     {
+        // Each encoder has a packet of its own: the two run on different threads.
+        const PacketPtr& pkt = enc == aenc.get() ? apkt : vpkt;
         for (;;) {
             const int r = avcodec_receive_packet(enc, pkt.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
@@ -131,7 +206,7 @@ struct CXFFMovieFileOutput::Impl {
             pkt->stream_index = st->index;
             std::lock_guard lock(muxMutex);
             if (av_interleaved_write_frame(oc.get(), pkt.get()) < 0) {
-                failed = true;
+                failed.store(true);
                 return false;
             }
         }
@@ -387,27 +462,32 @@ bool CXFFMovieFileOutput::startOutput()
         return false;
     }
     d->started = true;
+    if (d->aenc)
+        d->startAudioWorker();
     return true;
 }
 
-void CXFFMovieFileOutput::stopOutput()
+bool CXFFMovieFileOutput::stopOutput()
 {
     if (!d->started)
-        return;
+        return false;
+    d->stopAudioWorker();
+    bool ok = !d->failed.load();
     if (d->aenc) {
         if (d->swr)
-            d->resampleIntoFifo(nullptr, 0); // what the resampler still holds
-        d->encodeFifo(true);
-        d->encode(d->aenc.get(), d->astream, nullptr);
+            ok = d->resampleIntoFifo(nullptr, 0) && ok; // what the resampler still holds
+        ok = d->encodeFifo(true) && ok;
+        ok = d->encode(d->aenc.get(), d->astream, nullptr) && ok;
     }
     if (d->venc)
-        d->encode(d->venc.get(), d->vstream, nullptr);
-    av_write_trailer(d->oc.get());
-    avio_closep(&d->oc->pb);
+        ok = d->encode(d->venc.get(), d->vstream, nullptr) && ok;
+    ok = av_write_trailer(d->oc.get()) >= 0 && ok;
+    ok = avio_closep(&d->oc->pb) >= 0 && ok;
     d->started = false;
     d->oc.reset();
     d->venc.reset();
     d->aenc.reset();
+    return ok && !d->failed.load();
 }
 
 CGContextRef CXFFMovieFileOutput::createCGContext() const
@@ -431,7 +511,7 @@ void CXFFMovieFileOutput::drawImage(const CIImage& picture, QImage& context) con
 
 bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
 {
-    if (!d->started || !d->venc || d->failed)
+    if (!d->started || !d->venc || d->failed.load())
         return false;
     const QImage* src = &context;
     QImage converted;
@@ -466,9 +546,9 @@ bool CXFFMovieFileOutput::writeAudioData(const uint8_t* data)
 
 bool CXFFMovieFileOutput::writeAudioData(const uint8_t* data, int frames)
 {
-    if (!d->started || !d->aenc || !d->swr || !data || frames <= 0 || d->failed)
+    if (!d->started || !d->aenc || !d->swr || !data || frames <= 0 || d->failed.load())
         return false;
-    return d->resampleIntoFifo(data, frames) && d->encodeFifo(false);
+    return d->queueAudio(data, frames);
 }
 
 int64_t CXFFMovieFileOutput::writtenVideoFrames() const

@@ -37,8 +37,9 @@ public:
 
     // False on an unwritable path, an unusable format, or when no stream is open.
     bool startOutput();
-    // Flushes the encoders and ends the file.
-    void stopOutput();
+    // Flushes the encoders and ends the file; false when any frame, chunk or the file's end could not
+    // be written (audio is encoded on a thread of its own, so its failures may show only here).
+    bool stopOutput();
 
     // A context of the output size, cleared to opaque black.
     CGContextRef createCGContext() const;
@@ -46,7 +47,7 @@ public:
     void drawImage(const CIImage& picture, QImage& context) const;
     // Writes the context as the next frame.
     bool writeCGContext(const QImage& context);
-    // Writes 1024 sample frames in audioInputFormat.
+    // Writes 1024 sample frames in audioInputFormat (copied; encoded on the writer's audio thread).
     bool writeAudioData(const uint8_t* data);
     bool writeAudioData(const uint8_t* data, int frames);
 

@@ -99,7 +99,7 @@ bool AudioRecorder::start()
     if (outputPath_.isEmpty())
         return false;
     auto writer = std::make_unique<MediaFileWriter>();
-    if (!writer->begin(outputPath_.toStdString()) || writer->addAacStream() < 0 || !writer->start())
+    if (!writer->begin(outputPath_.toStdString()) || writer->addSoundStream(tamsel::SoundCodec::Aac) < 0 || !writer->start())
         return false;
     writer_ = std::move(writer);
     recording_.store(true);

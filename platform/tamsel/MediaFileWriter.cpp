@@ -1,6 +1,8 @@
 #include "tamsel/MediaFileWriter.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -114,36 +116,40 @@ int MediaFileWriter::addEncodedStream(const AVCodecContext* encoder)
     return st->index;
 }
 
-int MediaFileWriter::addAacStream()
+int MediaFileWriter::addSoundStream(SoundCodec kind)
 {
-    if (!out_ || aac_)
+    if (!out_ || sound_)
         return -1;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const bool lossless = kind == SoundCodec::Alac;
+    const AVCodec* codec = avcodec_find_encoder(lossless ? AV_CODEC_ID_ALAC : AV_CODEC_ID_AAC);
     if (!codec)
         return -1;
-    aac_.reset(avcodec_alloc_context3(codec));
-    aac_->sample_rate = kSampleRate;
-    aac_->sample_fmt = kMixFormat;
-    aac_->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-    aac_->bit_rate = 192000;
-    aac_->time_base = AVRational{1, kSampleRate};
+    sound_.reset(avcodec_alloc_context3(codec));
+    sound_->sample_rate = kSampleRate;
+    // 16-bit planar for the lossless codec: the mix is clamped to [-1, 1] already.
+    sound_->sample_fmt = lossless ? AV_SAMPLE_FMT_S16P : kMixFormat;
+    sound_->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    if (!lossless)
+        sound_->bit_rate = 192000;
+    sound_->time_base = AVRational{1, kSampleRate};
     if (needsGlobalHeader())
-        aac_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int err = avcodec_open2(aac_.get(), codec, nullptr);
+        sound_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int err = avcodec_open2(sound_.get(), codec, nullptr);
     if (err < 0) {
-        qCWarning(lcTamsel, "Cannot open the AAC encoder: %s", errorText(err).c_str());
-        aac_.reset();
+        qCWarning(lcTamsel, "Cannot open the %s encoder: %s", codec->name, errorText(err).c_str());
+        sound_.reset();
         return -1;
     }
     AVStream* st = avformat_new_stream(out_, nullptr);
-    if (!st || avcodec_parameters_from_context(st->codecpar, aac_.get()) < 0)
+    if (!st || avcodec_parameters_from_context(st->codecpar, sound_.get()) < 0)
         return -1;
-    st->time_base = aac_->time_base;
-    aacStream_ = st->index;
+    st->time_base = sound_->time_base;
+    soundStream_ = st->index;
     fifo_.reset(av_audio_fifo_alloc(kMixFormat, kChannels, 4096));
+    mixFrame_ = makeFrame();
     frame_ = makeFrame();
     packet_ = makePacket();
-    return aacStream_;
+    return soundStream_;
 }
 
 bool MediaFileWriter::start()
@@ -174,30 +180,30 @@ bool MediaFileWriter::start()
 
 bool MediaFileWriter::encodeFrame(AVFrame* frame)
 {
-    int err = avcodec_send_frame(aac_.get(), frame);
+    int err = avcodec_send_frame(sound_.get(), frame);
     if (err < 0 && err != AVERROR_EOF)
         return false;
     while (true) {
-        err = avcodec_receive_packet(aac_.get(), packet_.get());
+        err = avcodec_receive_packet(sound_.get(), packet_.get());
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return true;
         if (err < 0)
             return false;
-        if (!writePacket(packet_.get(), aacStream_, aac_->time_base))
+        if (!writePacket(packet_.get(), soundStream_, sound_->time_base))
             return false;
     }
 }
 
 bool MediaFileWriter::writeSamples(const float* const* planes, int frames)
 {
-    if (!headerWritten_ || !aac_)
+    if (!headerWritten_ || !sound_)
         return false;
     if (frames <= 0)
         return true;
     void* data[kChannels] = {const_cast<float*>(planes[0]), const_cast<float*>(planes[1])};
     if (av_audio_fifo_write(fifo_.get(), data, frames) < frames)
         return false;
-    const int frameSize = aac_->frame_size > 0 ? aac_->frame_size : 1024;
+    const int frameSize = sound_->frame_size > 0 ? sound_->frame_size : 1024;
     while (av_audio_fifo_size(fifo_.get()) >= frameSize) {
         if (!drainEncoder())
             return false;
@@ -208,17 +214,30 @@ bool MediaFileWriter::writeSamples(const float* const* planes, int frames)
 // Encodes one frame of what the fifo holds (a full frame, or the short last one).
 bool MediaFileWriter::drainEncoder()
 {
-    const int frameSize = aac_->frame_size > 0 ? aac_->frame_size : 1024;
+    const int frameSize = sound_->frame_size > 0 ? sound_->frame_size : 1024;
     const int n = std::min(frameSize, av_audio_fifo_size(fifo_.get()));
-    av_frame_unref(frame_.get());
-    frame_->nb_samples = n;
-    frame_->format = kMixFormat;
-    frame_->sample_rate = kSampleRate;
-    av_channel_layout_copy(&frame_->ch_layout, &aac_->ch_layout);
-    if (av_frame_get_buffer(frame_.get(), 0) < 0)
+    const auto fill = [&](AVFrame* f, AVSampleFormat format) {
+        av_frame_unref(f);
+        f->nb_samples = n;
+        f->format = format;
+        f->sample_rate = kSampleRate;
+        av_channel_layout_copy(&f->ch_layout, &sound_->ch_layout);
+        return av_frame_get_buffer(f, 0) >= 0;
+    };
+    const bool convert = sound_->sample_fmt != kMixFormat;
+    AVFrame* mix = convert ? mixFrame_.get() : frame_.get();
+    if (!fill(mix, kMixFormat) || (convert && !fill(frame_.get(), sound_->sample_fmt)))
         return false;
-    if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame_->data), n) < n)
+    if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(mix->data), n) < n)
         return false;
+    if (convert) {
+        for (int c = 0; c < kChannels; ++c) {
+            const auto* src = reinterpret_cast<const float*>(mix->data[c]);
+            auto* dst = reinterpret_cast<int16_t*>(frame_->data[c]);
+            for (int i = 0; i < n; ++i)
+                dst[i] = static_cast<int16_t>(std::lrint(std::clamp(src[i], -1.0f, 1.0f) * 32767.0f));
+        }
+    }
     frame_->pts = nextPts_;
     nextPts_ += n;
     samplesWritten_ += n;
@@ -247,7 +266,7 @@ bool MediaFileWriter::finish()
         return false;
     }
     bool ok = true;
-    if (aac_) {
+    if (sound_) {
         while (ok && av_audio_fifo_size(fifo_.get()) > 0)
             ok = drainEncoder();
         ok = ok && encodeFrame(nullptr);
@@ -283,8 +302,8 @@ void MediaFileWriter::closeFile()
         out_ = nullptr;
     }
     headerWritten_ = false;
-    aac_.reset();
-    aacStream_ = -1;
+    sound_.reset();
+    soundStream_ = -1;
     fifo_.reset();
     nextPts_ = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Writes a movie or sound file: an AAC track fed with planar float samples, plus streams whose
+// Writes a movie or sound file: a sound track (AAC, or lossless ALAC for scratch mixes that are
+// encoded again later) fed with planar float samples, plus streams whose
 // packets the caller supplies (a copied picture, or one the caller encodes). The file is written
 // under a scratch name beside the destination and renamed into place only when it is complete.
 #include "tamsel/FFmpeg.h"
@@ -7,6 +8,8 @@
 #include <string>
 
 namespace tamsel {
+
+enum class SoundCodec { Aac, Alac };
 
 class MediaFileWriter {
 public:
@@ -23,7 +26,7 @@ public:
     // Streams, added before start(). Each returns the output stream index, or -1.
     int addCopiedStream(const AVStream* source);
     int addEncodedStream(const AVCodecContext* encoder);
-    int addAacStream();
+    int addSoundStream(SoundCodec codec);
     // Whether the encoder the caller is about to open must put its headers in the container.
     bool needsGlobalHeader() const;
 
@@ -48,10 +51,11 @@ private:
     std::string scratchPath_;
     AVFormatContext* out_ = nullptr;
     bool headerWritten_ = false;
-    CodecContextPtr aac_;
-    int aacStream_ = -1;
+    CodecContextPtr sound_;
+    int soundStream_ = -1;
     AudioFifoPtr fifo_;
-    FramePtr frame_;
+    FramePtr mixFrame_; // kMixFormat, as read from the fifo
+    FramePtr frame_;    // in the encoder's own sample format
     PacketPtr packet_;
     int64_t nextPts_ = 0;
     int64_t samplesWritten_ = 0;

@@ -61,7 +61,7 @@ bool VideoJoiner::exportMovie()
         if (pictureStream < 0)
             return false;
     }
-    const int soundStream = writer.addAacStream();
+    const int soundStream = writer.addSoundStream(soundCodec_);
     if (soundStream < 0 || !writer.start())
         return false;
 

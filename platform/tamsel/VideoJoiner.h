@@ -1,8 +1,10 @@
 #pragma once
 // Lays media files at positions on one time line and exports the result: every file's sound
-// resampled to 44.1 kHz stereo, summed, clamped to [-1, 1] and encoded as AAC, as long as the
-// latest end; with a whole-file join into a movie, the file's picture is copied alongside.
+// resampled to 44.1 kHz stereo, summed, clamped to [-1, 1] and encoded as AAC (or lossless, for a
+// mix that is encoded again later), as long as the latest end; with a whole-file join into a movie,
+// the file's picture is copied alongside.
 #include "tamsel/HelperCommunication.h"
+#include "tamsel/MediaFileWriter.h"
 #include "tamsel/QTTime.h"
 
 #include <QString>
@@ -33,6 +35,8 @@ public:
 
     void setPath(const QString& path) { path_ = path; }
     const QString& path() const { return path_; }
+    void setSoundCodec(tamsel::SoundCodec codec) { soundCodec_ = codec; }
+    tamsel::SoundCodec soundCodec() const { return soundCodec_; }
 
     // Writes the result to path() (".m4a" a sound file, otherwise a ".mov" movie) and returns when it
     // is complete. An unreadable file is skipped with a log line. False, with nothing written, when
@@ -50,6 +54,7 @@ public:
 private:
     std::vector<Track> tracks_;
     QString path_;
+    tamsel::SoundCodec soundCodec_ = tamsel::SoundCodec::Aac;
     std::atomic<bool> canceled_{false};
     HelperCommunication communication_;
 };

@@ -81,7 +81,7 @@ bool MusicConverter::startConverterMusic(CXMovieDecoder* movie, float leftTrimTi
 
     movie->setCurrentTime(0);
     movie->flushOperation();
-    writer.stopOutput();
+    ok = writer.stopOutput() && ok;
 
     if (!ok || stopRequested()) {
         if (!ok)

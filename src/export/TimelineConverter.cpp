@@ -32,6 +32,11 @@ bool existsNoFollow(const QString& path)
 TimelineConverter::TimelineConverter()
 {
     musicConverter_.setCancelCheck([this] { return isCancel_.load(); });
+    // The pieces and the mix are scratch files the movie's encoder reads again: kept lossless,
+    // the sound is encoded once, and the mix costs little next to the pictures.
+    CXFFMovieFileOutputFormat pieces = musicConverter_.movieFormat();
+    pieces.audio_codec = cx_get_codec_id_by_name("alac");
+    musicConverter_.setMovieFormat(pieces);
 }
 
 TimelineConverter::~TimelineConverter()
@@ -85,6 +90,8 @@ void TimelineConverter::setJoiner(std::unique_ptr<VideoJoiner> joiner)
         std::lock_guard guard(joinerMutex_);
         old = std::move(audioJoiner_);
         audioJoiner_ = std::move(joiner);
+        if (audioJoiner_)
+            audioJoiner_->setSoundCodec(tamsel::SoundCodec::Alac);
         if (audioJoiner_ && isCancel_.load())
             audioJoiner_->cancel();
     }

@@ -329,8 +329,8 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
 
 void VCVideoConverter::closeOutput()
 {
-    if (movieOutput_)
-        movieOutput_->stopOutput();
+    if (movieOutput_ && !movieOutput_->stopOutput() && statusType_.load() != Canceled)
+        fail(QStringLiteral("the end of the movie could not be written"));
     imagePool_.clearPool();
     const bool wrote = movieOutput_ != nullptr;
     movieOutput_.reset();

@@ -50,11 +50,19 @@ Probe probe(const QString& path, bool decodePictures)
     auto takeAudio = [&] {
         while (adec && avcodec_receive_frame(adec.get(), frame.get()) >= 0) {
             for (int i = 0; i < frame->nb_samples; ++i) {
+                // The left channel of what the encoders write: float (AAC) or lossless 16/32-bit.
+                const int step = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format))
+                                     ? i
+                                     : i * frame->ch_layout.nb_channels;
                 float l = 0;
-                if (frame->format == AV_SAMPLE_FMT_FLTP)
-                    l = reinterpret_cast<float*>(frame->extended_data[0])[i];
-                else if (frame->format == AV_SAMPLE_FMT_FLT)
-                    l = reinterpret_cast<float*>(frame->data[0])[i * frame->ch_layout.nb_channels];
+                switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(frame->format))) {
+                case AV_SAMPLE_FMT_FLT: l = reinterpret_cast<const float*>(frame->extended_data[0])[step]; break;
+                case AV_SAMPLE_FMT_S16: l = reinterpret_cast<const int16_t*>(frame->extended_data[0])[step] / 32768.0f; break;
+                case AV_SAMPLE_FMT_S32:
+                    l = static_cast<float>(reinterpret_cast<const int32_t*>(frame->extended_data[0])[step] / 2147483648.0);
+                    break;
+                default: break;
+                }
                 p.left.push_back(l);
             }
             av_frame_unref(frame.get());

@@ -64,6 +64,9 @@ Decoded decode(const QString& path)
                 } else if (frame->format == AV_SAMPLE_FMT_FLT) {
                     l = reinterpret_cast<float*>(frame->data[0])[i * ch];
                     r = reinterpret_cast<float*>(frame->data[0])[i * ch + (ch > 1 ? 1 : 0)];
+                } else if (frame->format == AV_SAMPLE_FMT_S16P) {
+                    l = reinterpret_cast<int16_t*>(frame->extended_data[0])[i] / 32768.0f;
+                    r = reinterpret_cast<int16_t*>(frame->extended_data[ch > 1 ? 1 : 0])[i] / 32768.0f;
                 }
                 d.left.push_back(l);
                 d.right.push_back(r);

@@ -2,6 +2,9 @@
 
 #include "tamsel/VideoJoiner.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +96,32 @@ TEST_F(VideoJoinerTest, ClampsAnOverloadedSum)
     // Unclamped the sum would peak at 1.6; the coder may overshoot the clamp a little.
     EXPECT_LT(peak(d.left, kRate, 0.05, 0.45), 1.15);
     EXPECT_GT(peak(d.left, kRate, 0.05, 0.45), 0.9);
+}
+
+TEST_F(VideoJoinerTest, LosslessSoundKeepsTheMixSampleForSample)
+{
+    // Scratch mixes are encoded again later: they must come back as the clamped sum itself.
+    const QString a = tone("a.wav", 0.5, 440, 0.6);
+    const std::vector<float> wave = sine(kRate, 0.5, 440, 0.6);
+    for (const char* name : {"lossless.m4a", "lossless.mov"}) {
+        VideoJoiner joiner;
+        joiner.setSoundCodec(tamsel::SoundCodec::Alac);
+        joiner.join(a, 0, kWhole, at(0));
+        joiner.join(a, 0, kWhole, at(0.25));
+        joiner.setPath(file(name));
+        ASSERT_TRUE(joiner.exportMovie()) << name;
+        Decoded d = decode(file(name));
+        EXPECT_EQ(d.audioCodec, "alac") << name;
+        ASSERT_NEAR(static_cast<double>(d.left.size()) / kRate, 0.75, 0.01) << name;
+        const size_t n = wave.size(), half = n / 2;
+        const auto at = [&](size_t i) { return i < n ? wave[i] : 0.0f; };
+        double worst = 0;
+        for (size_t i = 0; i < d.left.size() && i < n + half; ++i) {
+            const float want = std::clamp(at(i) + (i >= half ? at(i - half) : 0.0f), -1.0f, 1.0f);
+            worst = std::max(worst, std::abs(static_cast<double>(d.left[i]) - want));
+        }
+        EXPECT_LT(worst, 2.0 / 32768) << name;
+    }
 }
 
 TEST_F(VideoJoinerTest, SkipsUnreadableFilesAndKeepsTheRest)
