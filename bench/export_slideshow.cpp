@@ -6,6 +6,8 @@
 // audio item. The last line is "frames=N seconds=S fps=F".
 #include "harness/HarnessTimeline.h"
 
+#include "appkit/MemoryTuning.h"
+
 #include "corvix/CXFFMovie.h"
 #include "export/TimelineConverter.h"
 #include "model/items/PhotoLineItem.h"
@@ -80,6 +82,7 @@ bool parse(const QStringList& args, Options& o)
 
 int main(int argc, char** argv)
 {
+    returnLargeBuffersToTheSystem();
     harness::preferOffscreenPlatform();
     QApplication app(argc, argv);
 
@@ -100,12 +103,13 @@ int main(int argc, char** argv)
         return 1;
     const double length = track.length();
 
-    // Frames are asked in order: the current photo, the one before (for its transition) and
-    // the next two are all the cache needs to hold.
+    // Frames are asked in order: the current photo, the one before (for its transition), the
+    // next two the prefetcher decodes, and one more so that a photo set up again once its
+    // transition is over is still there.
     const Size outputSize = makeSize(o.width, o.height);
     const Size cover = StillPictures::motionCoverSize(*track.item(0), outputSize);
-    PictureCache::shared().setByteLimit(
-        std::max<std::int64_t>(static_cast<std::int64_t>(cover.width * cover.height * 4 * 6), 16ll << 20));
+    const auto coverBytes = static_cast<std::int64_t>(cover.width * cover.height * 4) * 4 / 3;
+    PictureCache::shared().setByteLimit(std::max<std::int64_t>(coverBytes * 5, 16ll << 20));
     harness::Prefetcher prefetcher(track, outputSize);
     PlayControl player;
     player.setPhotoLineViewController(&track);
@@ -142,7 +146,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const int frames = timeline.frames.load();
-    std::fprintf(stderr, "export_slideshow: %.2f s in the renderers\n", timeline.renderMicroseconds.load() / 1e6);
+    std::fprintf(stderr, "export_slideshow: %.2f s in the renderers, %d photo decodes\n",
+                 timeline.renderMicroseconds.load() / 1e6, PictureCache::shared().misses());
     std::printf("frames=%d seconds=%.2f fps=%.2f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }

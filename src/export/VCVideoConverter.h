@@ -36,7 +36,7 @@ enum class VCConvertResult { None, Succeeded, Failed, Cancelled };
 class VCVideoConverter : public CXFFMovieProvider {
 public:
     static constexpr int kChunkFrames = 1024;
-    static constexpr int kMaxPendingFrames = 10;
+    static constexpr int kMaxPendingFrames = 4;
 
     enum Status : int64_t { Ready = 1, Paused = 2, Running = 4, Canceled = 8, Finished = 16 };
 

@@ -41,28 +41,47 @@ PictureCache::Entry PictureCache::flatten(const CIImage& picture, const Size& co
 PictureCache::Entry PictureCache::pictureFor(const QString& key, const Size& coverSize,
                                              const std::function<CIImage()>& make)
 {
+    auto making = std::make_shared<Making>();
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         auto it = m_index.find(key);
         if (it != m_index.end()) {
             m_lru.splice(m_lru.begin(), m_lru, it->second);
             return it->second->entry;
         }
+        auto other = m_making.find(key);
+        if (other != m_making.end()) {
+            // Another thread is decoding this very picture: its result is ours too.
+            const std::shared_ptr<Making> theirs = other->second;
+            m_made.wait(lock, [&] { return theirs->done; });
+            return theirs->entry;
+        }
+        m_making.emplace(key, making);
         ++m_misses;
     }
+    // However making ends, even by an exception, waiting threads are let go.
+    struct Done {
+        PictureCache& cache;
+        const QString& key;
+        Making& making;
+        ~Done()
+        {
+            {
+                std::lock_guard<std::mutex> lock(cache.m_mutex);
+                making.done = true;
+                cache.m_making.erase(key);
+            }
+            cache.m_made.notify_all();
+        }
+    } done{*this, key, *making};
     // Decoding takes long: other threads may use the cache meanwhile.
     Entry entry = flatten(make ? make() : CIImage(), coverSize);
     if (!entry)
         return {};
-    // The lazy picture and its bitmap each hold a copy of the pixels.
-    const std::int64_t bytes = 2 * std::int64_t(entry.bitmap.sizeInBytes());
+    // The picture shares the bitmap's pixels; its smaller levels add up to a third more.
+    const std::int64_t bytes = std::int64_t(entry.bitmap.sizeInBytes()) * 4 / 3;
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_index.find(key);
-    if (it != m_index.end()) {
-        // Another thread made it meanwhile: keep one.
-        m_lru.splice(m_lru.begin(), m_lru, it->second);
-        return it->second->entry;
-    }
+    making->entry = entry;
     m_lru.push_front(Slot{key, entry, bytes});
     m_index.emplace(key, m_lru.begin());
     m_bytes += bytes;

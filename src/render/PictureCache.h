@@ -11,9 +11,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
+
 #include <unordered_map>
 
 class PictureCache {
@@ -36,7 +38,8 @@ public:
     };
 
     // The entry under key; on a miss make() is called (outside the cache's lock), its picture
-    // flattened by flatten() and stored. No picture from make() stores nothing.
+    // flattened by flatten() and stored. No picture from make() stores nothing. A thread that
+    // misses a key another thread is making waits for that one instead of decoding it again.
     Entry pictureFor(const QString& key, const Size& coverSize, const std::function<CIImage()>& make);
 
     // The picture drawn into a bitmap, scaled down (never up) to the smallest size that still
@@ -62,6 +65,13 @@ private:
     void trimLocked();
 
     mutable std::mutex m_mutex;
+    // Keys a thread is making right now, with what it made once done.
+    struct Making {
+        bool done = false;
+        Entry entry;
+    };
+    std::condition_variable m_made;
+    std::unordered_map<QString, std::shared_ptr<Making>> m_making;
     std::list<Slot> m_lru; // most recently used first
     std::unordered_map<QString, std::list<Slot>::iterator> m_index;
     std::int64_t m_byteLimit;

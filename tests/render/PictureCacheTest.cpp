@@ -7,6 +7,9 @@
 #include "render/StillPictures.h"
 
 #include <QThread>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace rendertest;
@@ -51,8 +54,8 @@ TEST(PictureCacheFlatten, PreScalesToCoverNeverUp)
 
 TEST(PictureCacheLru, KeepsTheRecentlyUsedWithinTheLimit)
 {
-    // Each 320 x 240 entry counts twice its 307200 bitmap bytes.
-    PictureCache cache(3 * 2 * 320 * 240 * 4);
+    // Each 320 x 240 entry counts its 307200 bitmap bytes and a third more for its smaller levels.
+    PictureCache cache(3 * 320 * 240 * 4 * 4 / 3);
     int made = 0;
     const auto make = [&] {
         ++made;
@@ -80,6 +83,55 @@ TEST(PictureCacheLru, KeepsTheRecentlyUsedWithinTheLimit)
     // Nothing made is nothing stored.
     EXPECT_FALSE(cache.pictureFor(QStringLiteral("x"), out, [] { return CIImage(); }));
     EXPECT_EQ(cache.count(), 0);
+}
+
+TEST(PictureCacheLru, ThreadsMissingOneKeyDecodeItOnce)
+{
+    // The prefetcher and the render thread often ask for the next photo at the same moment.
+    PictureCache cache;
+    std::atomic<int> made{0};
+    std::atomic<bool> release{false};
+    const auto slowMake = [&] {
+        ++made;
+        while (!release.load())
+            QThread::msleep(1);
+        return solid(320, 240, Qt::blue);
+    };
+    const Size out = makeSize(1280, 720);
+    PictureCache::Entry first, second;
+    std::thread a([&] { first = cache.pictureFor(QStringLiteral("k"), out, slowMake); });
+    while (made.load() == 0)
+        QThread::msleep(1);
+    std::thread b([&] { second = cache.pictureFor(QStringLiteral("k"), out, slowMake); });
+    QThread::msleep(20);
+    release.store(true);
+    a.join();
+    b.join();
+    EXPECT_EQ(made.load(), 1);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first.bitmap.constBits(), second.bitmap.constBits());
+    EXPECT_EQ(cache.misses(), 1);
+
+    // A maker that throws lets the waiters go with nothing; the next ask makes it again.
+    std::atomic<bool> go{false};
+    std::thread c([&] {
+        try {
+            cache.pictureFor(QStringLiteral("t"), out, [&]() -> CIImage {
+                while (!go.load())
+                    QThread::msleep(1);
+                throw std::runtime_error("broken photo");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    });
+    QThread::msleep(5);
+    std::thread d([&] { second = cache.pictureFor(QStringLiteral("t"), out, slowMake); });
+    QThread::msleep(20);
+    go.store(true);
+    c.join();
+    d.join();
+    EXPECT_TRUE(cache.pictureFor(QStringLiteral("t"), out, slowMake));
 }
 
 TEST(StillPicturesKeys, FollowTheFileAndTheSettings)
