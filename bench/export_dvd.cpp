@@ -7,8 +7,6 @@
 // "title_seconds=S", the length of the authored title.
 #include "harness/HarnessTimeline.h"
 
-#include "appkit/MemoryTuning.h"
-
 #include "appkit/AlertPanel.h"
 #include "corvix/CXFFMovie.h"
 #include "export/BurnDVDWorkflow.h"
@@ -95,7 +93,6 @@ std::shared_ptr<DVDMenu> builtInMenu(int index, int aspect)
 
 int main(int argc, char** argv)
 {
-    returnLargeBuffersToTheSystem();
     harness::preferOffscreenPlatform();
     QApplication app(argc, argv);
 

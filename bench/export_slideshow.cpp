@@ -6,8 +6,6 @@
 // audio item. The last line is "frames=N seconds=S fps=F".
 #include "harness/HarnessTimeline.h"
 
-#include "appkit/MemoryTuning.h"
-
 #include "corvix/CXFFMovie.h"
 #include "export/TimelineConverter.h"
 #include "model/items/PhotoLineItem.h"
@@ -82,7 +80,6 @@ bool parse(const QStringList& args, Options& o)
 
 int main(int argc, char** argv)
 {
-    returnLargeBuffersToTheSystem();
     harness::preferOffscreenPlatform();
     QApplication app(argc, argv);
 

@@ -1,6 +1,5 @@
 // The application entry point. Until the main window lands, a start window shows the template
 // galleries, so the shipped templates and their hover previews can be seen running.
-#include "appkit/MemoryTuning.h"
 #include "appkit/Theme.h"
 #include "model/Globals.h"
 #include "model/items/ModelArchiveClasses.h"
@@ -17,7 +16,6 @@
 
 int main(int argc, char** argv)
 {
-    returnLargeBuffersToTheSystem();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("SlideshowStudio");
     QCoreApplication::setApplicationName("Slideshow Studio");
