@@ -1,5 +1,8 @@
 #include "composer/CompositionPainter.h"
 
+#include "composer/PictureSampler.h"
+#include "composer/SpriteCache.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -9,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <span>
 
 namespace composer {
 
@@ -72,6 +77,46 @@ QString resolveString(const StringSpec& spec, const Scope& s)
     return v.isValid() ? v.toString() : spec.constant;
 }
 
+QRect deviceRect(const QPainter& p)
+{
+    return QRect(0, 0, p.device()->width(), p.device()->height());
+}
+
+// The device pixels a draw can reach: the device, cut to the clip's bounds.
+QRect reachable(const QPainter& p)
+{
+    QRect r = deviceRect(p);
+    if (p.hasClipping())
+        r &= p.transform().mapRect(p.clipBoundingRect()).toAlignedRect();
+    return r;
+}
+
+SpriteKey& operator<<(SpriteKey& k, const QRectF& r)
+{
+    return k << r.x() << r.y() << r.width() << r.height();
+}
+
+SpriteKey& operator<<(SpriteKey& k, const QRect& r)
+{
+    return k << r.x() << r.y() << r.width() << r.height();
+}
+
+SpriteKey& operator<<(SpriteKey& k, const QTransform& t)
+{
+    return k << t.m11() << t.m12() << t.m13() << t.m21() << t.m22() << t.m23() << t.m31() << t.m32() << t.m33();
+}
+
+// Draws a device-space sprite at its place, whatever the painter's transform.
+void blit(QPainter& p, const SpriteCache::Sprite& sprite)
+{
+    if (sprite.image.isNull())
+        return;
+    const QTransform t = p.transform();
+    p.resetTransform();
+    p.drawImage(sprite.origin, sprite.image);
+    p.setTransform(t);
+}
+
 QImage resolveImage(const ImageSource& src, const Scope& s)
 {
     switch (src.kind) {
@@ -93,11 +138,45 @@ QImage resolveImage(const ImageSource& src, const Scope& s)
     return {};
 }
 
+bool fixed(const Anim& a)
+{
+    return a.kind == Anim::Kind::Constant;
+}
+
+// A layer that draws the same at every frame, whatever the ports but its pictures' inputs.
+bool isStill(const Layer& l)
+{
+    if (l.type == Layer::Type::Text || l.type == Layer::Type::Mask || l.type == Layer::Type::Replicator)
+        return false;
+    if (l.type == Layer::Type::Image && l.source.kind == ImageSource::Kind::Item)
+        return false;
+    if (!l.color.input.isEmpty())
+        return false;
+    for (const Anim* a : {&l.x, &l.y, &l.w, &l.h, &l.anchorX, &l.anchorY, &l.translateX, &l.translateY, &l.rotation,
+                          &l.scale, &l.scaleX, &l.scaleY, &l.opacity, &l.visible, &l.cropL, &l.cropB, &l.cropR,
+                          &l.cropT, &l.focusX, &l.focusY, &l.zoom, &l.borderWidth, &l.shadowX, &l.shadowY, &l.fromX,
+                          &l.fromY, &l.toX, &l.toY, &l.radius})
+        if (!fixed(*a))
+            return false;
+    for (const Clip& c : l.clips) {
+        for (const Anim* a : {&c.x, &c.y, &c.w, &c.h, &c.cx, &c.cy, &c.r})
+            if (!fixed(*a))
+                return false;
+        for (const auto& [px, py] : c.points)
+            if (!fixed(px) || !fixed(py))
+                return false;
+    }
+    return std::all_of(l.layers.begin(), l.layers.end(), isStill);
+}
+
+// The pictures a still layer draws, by identity.
+void addPictures(SpriteKey& key, const Layer& l, const Scope& s);
+
 class Painter {
 public:
     Painter(QImage& target) : m_target(target), m_w(target.width()), m_h(target.height()) {}
 
-    void paintLayers(QPainter& p, const std::vector<Layer>& layers, const Scope& s)
+    void paintLayers(QPainter& p, std::span<const Layer> layers, const Scope& s)
     {
         for (const Layer& l : layers)
             paintLayer(p, l, s);
@@ -289,12 +368,52 @@ private:
         const QRectF src((dst.x() - content.x()) * kx, (dst.y() - content.y()) * ky, dst.width() * kx,
                          dst.height() * ky);
 
-        if (l.hasShadow)
-            p.fillRect(dst.translated(evaluate(l.shadowX, s) * m_h, -evaluate(l.shadowY, s) * m_h), l.shadowColor);
-        if (l.hasBorder) {
-            const double bw = std::max(0.0, evaluate(l.borderWidth, s)) * m_h;
-            p.fillRect(dst.adjusted(-bw, -bw, bw, bw), l.borderColor);
+        const QRectF shadow = l.hasShadow
+                                  ? dst.translated(evaluate(l.shadowX, s) * m_h, -evaluate(l.shadowY, s) * m_h)
+                                  : QRectF();
+        const double bw = l.hasBorder ? std::max(0.0, evaluate(l.borderWidth, s)) * m_h : 0;
+        const QRectF border = l.hasBorder ? dst.adjusted(-bw, -bw, bw, bw) : QRectF();
+        const QTransform device = p.transform();
+        const bool oneToOne = device.type() <= QTransform::TxTranslate && std::abs(src.width() - dst.width()) < 1e-9
+                              && std::abs(src.height() - dst.height()) < 1e-9;
+
+        // A print with its frame and shadow is kept whole while opaque; when it fades, its parts
+        // must fade each on its own, as the shadow shows through the picture.
+        const QRect bounds = reachable(p);
+        if (!shape && s.sprites && (l.hasShadow || l.hasBorder) && p.opacity() >= 1.0) {
+            SpriteKey key('F');
+            key << img.cacheKey() << src << dst << device << bounds << shadow << l.shadowColor.rgba64() << border
+                << l.borderColor.rgba64();
+            blit(p, s.sprites->sprite(key.bytes(), img, [&] {
+                SpriteCache::Sprite sprite;
+                const QRect box = device.mapRect(dst | shadow | border).toAlignedRect() & bounds;
+                if (box.isEmpty())
+                    return sprite;
+                sprite.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+                sprite.image.fill(Qt::transparent);
+                sprite.origin = box.topLeft();
+                QPainter sp(&sprite.image);
+                sp.setRenderHints(p.renderHints());
+                sp.setTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+                if (l.hasShadow)
+                    sp.fillRect(shadow, l.shadowColor);
+                if (l.hasBorder)
+                    sp.fillRect(border, l.borderColor);
+                if (oneToOne) {
+                    sp.drawImage(dst, img, src);
+                } else {
+                    sp.end();
+                    sampleOnto(sprite.image, box.topLeft(), img, src, dst, device);
+                }
+                return sprite;
+            }));
+            return;
         }
+
+        if (l.hasShadow)
+            p.fillRect(shadow, l.shadowColor);
+        if (l.hasBorder)
+            p.fillRect(border, l.borderColor);
         if (shape) {
             QPainterPath window;
             window.addRect(dst);
@@ -311,7 +430,18 @@ private:
             p.drawPath(area);
             return;
         }
-        p.drawImage(dst, img, src);
+        if (oneToOne || !s.sprites) {
+            p.drawImage(dst, img, src);
+            return;
+        }
+        // Resampled once into device space, then only blended: opacity and clip stay the painter's.
+        SpriteKey plain('I');
+        plain << img.cacheKey() << src << dst << device << bounds;
+        blit(p, s.sprites->sprite(plain.bytes(), img, [&] {
+            SpriteCache::Sprite sprite;
+            sprite.image = sampleTransformed(img, src, dst, device, bounds, &sprite.origin);
+            return sprite;
+        }));
     }
 
     static void fillShape(QPainter& p, const QPainterPath& shape, const QRectF& frame, const QBrush& brush)
@@ -331,8 +461,33 @@ private:
             stops << QGradientStop(st.at, st.color);
         if (l.radial) {
             const double r = std::max(1e-3, evaluate(l.radius, s)) * std::max(frame.width(), frame.height());
-            QRadialGradient g(at(evaluate(l.fromX, s), evaluate(l.fromY, s)), r);
+            const QPointF centre = at(evaluate(l.fromX, s), evaluate(l.fromY, s));
+            QRadialGradient g(centre, r);
             g.setStops(stops);
+            if (!shape && s.sprites) {
+                // A radial fill costs much more per pixel than blending its stored result.
+                const QTransform device = p.transform();
+                const QRect bounds = reachable(p);
+                SpriteKey key('R');
+                key << frame << device << bounds << centre.x() << centre.y() << r;
+                for (const QGradientStop& st : stops)
+                    key << st.first << st.second.rgba64();
+                blit(p, s.sprites->sprite(key.bytes(), QImage(), [&] {
+                    SpriteCache::Sprite sprite;
+                    const QRect box = device.mapRect(frame).toAlignedRect() & bounds;
+                    if (box.isEmpty())
+                        return sprite;
+                    sprite.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+                    sprite.image.fill(Qt::transparent);
+                    sprite.origin = box.topLeft();
+                    QPainter sp(&sprite.image);
+                    sp.setRenderHints(p.renderHints());
+                    sp.setTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+                    sp.fillRect(frame, g);
+                    return sprite;
+                }));
+                return;
+            }
             if (shape)
                 fillShape(p, *shape, frame, g);
             else
@@ -481,6 +636,18 @@ private:
 
 } // namespace
 
+namespace {
+
+void addPictures(SpriteKey& key, const Layer& l, const Scope& s)
+{
+    if (l.type == Layer::Type::Image)
+        key << resolveImage(l.source, s).cacheKey();
+    for (const Layer& child : l.layers)
+        addPictures(key, child, s);
+}
+
+} // namespace
+
 QVariant Scope::value(const QString& path) const
 {
     const int dot = path.indexOf(QLatin1Char('.'));
@@ -593,12 +760,40 @@ QVariantMap visibleIndexes(int count, double time, double period, double offset,
 
 void paintDocument(QImage& target, const Document& doc, const Scope& scope)
 {
+    constexpr auto hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
     if (doc.background.alpha() > 0)
         target.fill(doc.background);
+    std::span<const Layer> layers(doc.layers);
+
+    // Leading layers that do not move (a background, a vignette) are drawn once and copied.
+    size_t still = 0;
+    if (scope.sprites) {
+        while (still < layers.size() && isStill(layers[still]))
+            ++still;
+    }
+    if (still >= 2) {
+        SpriteKey key('P');
+        key << &doc << still << target.width() << target.height();
+        for (size_t i = 0; i < still; ++i)
+            addPictures(key, layers[i], scope);
+        const SpriteCache::Sprite& base = scope.sprites->sprite(key.bytes(), QImage(), [&] {
+            SpriteCache::Sprite made;
+            made.image = target.copy();
+            QPainter bp(&made.image);
+            bp.setRenderHints(hints);
+            Painter(made.image).paintLayers(bp, layers.first(still), scope);
+            return made;
+        });
+        if (base.image.size() == target.size() && base.image.format() == target.format()
+            && base.image.bytesPerLine() == target.bytesPerLine()) {
+            std::memcpy(target.bits(), base.image.constBits(), size_t(target.sizeInBytes()));
+            layers = layers.subspan(still);
+        }
+    }
     QPainter p(&target);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.setRenderHints(hints);
     Painter painter(target);
-    painter.paintLayers(p, doc.layers, scope);
+    painter.paintLayers(p, layers, scope);
 }
 
 } // namespace composer

@@ -9,6 +9,8 @@
 
 namespace composer {
 
+class SpriteCache;
+
 // Rasterised text of one renderer, reused while the text and its style stay the same:
 // large glyphs are not cached by the raster engine, so drawing them anew costs a lot.
 struct TextCache {
@@ -24,6 +26,7 @@ struct Scope {
     double localTime = 0;
     const QVariantMap* item = nullptr;
     TextCache* textCache = nullptr; // owned by the renderer; none: draw text directly
+    SpriteCache* sprites = nullptr; // owned by the renderer; none: resample at every frame
 
     QVariant value(const QString& path) const;
     double number(const QString& name) const;

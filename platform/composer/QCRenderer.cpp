@@ -1,6 +1,7 @@
 #include "composer/QCRenderer.h"
 
 #include "composer/CompositionPainter.h"
+#include "composer/SpriteCache.h"
 
 #include "picture/CIContext.h"
 #include "picture/CIImage.h"
@@ -71,6 +72,7 @@ QCRenderer::QCRenderer(QSize size, std::shared_ptr<const QCComposition> composit
     : m_size(std::clamp(size.width(), 1, kMaxSide), std::clamp(size.height(), 1, kMaxSide))
     , m_composition(std::move(composition))
     , m_textCache(std::make_unique<TextCache>())
+    , m_sprites(std::make_unique<SpriteCache>())
 {
     m_frame = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
     m_frame.fill(Qt::transparent);
@@ -163,8 +165,10 @@ bool QCRenderer::renderAtTime(double, const QVariantMap&)
     scope.values = &m_values;
     scope.composition = m_composition.get();
     scope.textCache = m_textCache.get();
+    scope.sprites = m_sprites.get();
     const Document& doc = m_composition->document();
     paintDocument(m_frame, doc, scope);
+    m_sprites->endFrame();
     for (const OutputPort& out : doc.outputs) {
         switch (out.kind) {
         case OutputPort::Kind::VisibleIndexes: {

@@ -13,6 +13,7 @@
 class CIImage;
 namespace composer {
 struct TextCache;
+class SpriteCache;
 }
 
 class QCRenderer {
@@ -55,4 +56,5 @@ private:
     QHash<QString, QVariant> m_outputs;
     QImage m_frame;
     std::unique_ptr<composer::TextCache> m_textCache;
+    std::unique_ptr<composer::SpriteCache> m_sprites;
 };
