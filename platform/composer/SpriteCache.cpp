@@ -38,7 +38,7 @@ void SpriteCache::endFrame()
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         const uint64_t idle = m_frame - it->used;
-        if (idle >= kKeepFrames || (idle >= 2 && it->uses <= 1)) {
+        if (idle >= kKeepFrames || (idle >= 1 && it->uses <= 1)) {
             m_bytes -= it->sprite.image.sizeInBytes();
             it = m_entries.erase(it);
         } else {

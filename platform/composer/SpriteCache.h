@@ -27,8 +27,9 @@ public:
     // cache key cannot be reused while the entry lives.
     const Sprite& sprite(const QByteArray& key, const QImage& source, const std::function<Sprite()>& make);
 
-    // Ends a frame: a sprite used once (a moving draw) is dropped when neither this frame nor
-    // the one before used it; one used more often, after kKeepFrames frames without use.
+    // Ends a frame: a sprite used once (a moving draw) is dropped when this frame did not use it
+    // again, so a moving photo holds at most two frames' sprites; one used more often goes after
+    // kKeepFrames frames without use.
     static constexpr uint64_t kKeepFrames = 8;
     void endFrame();
 

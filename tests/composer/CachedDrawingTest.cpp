@@ -263,11 +263,12 @@ TEST(SpriteCacheTest, KeepsWhatStaysAndDropsWhatMoves)
         cache.endFrame();
     }
     EXPECT_EQ(made, 1);
-    // A sprite drawn once goes after two frames without use; one drawn on several frames stays
-    // a while longer, as a photo does that fades out and back in.
+    // A sprite drawn once is kept into the next frame only, to see whether it is drawn again;
+    // one drawn on several frames stays a while longer, as a photo does that fades out and back in.
     cache.sprite(moving, QImage(), make);
-    for (int frame = 0; frame < 3; ++frame)
-        cache.endFrame();
+    cache.endFrame();
+    EXPECT_EQ(cache.size(), 2);
+    cache.endFrame();
     EXPECT_EQ(cache.size(), 1);
     cache.sprite(still, QImage(), make);
     EXPECT_EQ(made, 2);
