@@ -1,7 +1,9 @@
 // Drawing frames through the picture layer: a photo chain into a 1280x720 frame and a source-over
-// of two frames, on one core and in bands.
+// of two frames, on one core and in bands; the chain also with the narrower kernels that processors
+// without AVX-512 (or AVX2) run.
 #include "picture/CIContext.h"
 #include "picture/CIImage.h"
+#include "picture/Kernels.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -35,9 +37,9 @@ CIImage photoChain()
         .imageBySharpeningLuminance(0.4);
 }
 
-void drawChain(benchmark::State& state)
+void drawChainOn(benchmark::State& state, int bandThreads)
 {
-    const CIContext context(CIContext::Options{int(state.range(0))});
+    const CIContext context(CIContext::Options{bandThreads});
     const CIImage image = photoChain();
     QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::black);
@@ -45,6 +47,20 @@ void drawChain(benchmark::State& state)
         context.drawImage(image, frame, {0, 0, 1280, 720}, {0, 0, 1280, 720});
         benchmark::DoNotOptimize(frame.constBits());
     }
+}
+
+void drawChain(benchmark::State& state)
+{
+    drawChainOn(state, int(state.range(0)));
+}
+
+// 0: portable loops only, 1: AVX2 kernels only.
+void drawChainNarrow(benchmark::State& state)
+{
+    using picture::detail::VectorKernels;
+    picture::detail::setVectorKernels(state.range(0) == 0 ? VectorKernels::Portable : VectorKernels::Avx2);
+    drawChainOn(state, 1);
+    picture::detail::setVectorKernels(VectorKernels::Automatic);
 }
 
 void sourceOverFrames(benchmark::State& state)
@@ -76,6 +92,7 @@ void downscaleLarge(benchmark::State& state)
 } // namespace
 
 BENCHMARK(drawChain)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(drawChainNarrow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sourceOverFrames)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(downscaleLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -83,6 +83,7 @@ void CIContext::drawImage(const CIImage& image, QImage& destination, const CIRec
     // Strips of a few rows keep every intermediate buffer of the chain in cache.
     const int stripRows = std::clamp(int(65536 / std::max(width, 1)), 4, 64);
     auto drawBand = [&](int r0, int r1) {
+        beginDraw();
         for (int s0 = r0; s0 < r1; s0 += stripRows)
             evaluateOver(node, toOutput, whole.sub(0, s0, width, std::min(stripRows, r1 - s0)));
     };

@@ -36,6 +36,90 @@ Span spanOf(const CIRect& extent, const Affine& toOutput, const Target& t)
             pixelIndex(box.maxX(), t.x0, t.width), pixelIndex(box.maxY(), t.y0, t.height)};
 }
 
+// Every pixel inside the node's extent is opaque (while the map to output stays axis-aligned).
+bool opaqueInExtent(const Node& n)
+{
+    switch (n.kind) {
+    case NodeKind::Color:
+        return (n.color >> 24) == 255u;
+    case NodeKind::Bitmap:
+        return n.bitmap->isOpaque();
+    case NodeKind::Transform:
+        return n.transform.isAxisAligned() && opaqueInExtent(*n.input);
+    case NodeKind::Crop:
+    case NodeKind::ColorControls: // alpha is kept
+    case NodeKind::Sharpen:
+        return opaqueInExtent(*n.input);
+    case NodeKind::SourceOver:
+        return n.background->extent.isInfinite() && opaqueInExtent(*n.background);
+    case NodeKind::SourceIn:
+        return false;
+    }
+    return false;
+}
+
+// The node paints every pixel of t opaquely: what lies under it does not show. The mapped extent
+// must hold the whole window, pixel edges included, so that every pixel centre is half a pixel inside.
+bool coversOpaquely(const Node& n, const Affine& toOutput, const Target& t)
+{
+    if (!toOutput.isAxisAligned() || !opaqueInExtent(n))
+        return false;
+    if (n.extent.isInfinite())
+        return true;
+    const CIRect box = toOutput.mapRect(n.extent);
+    constexpr double slack = 1e-6;
+    return box.minX() <= t.x0 + slack && box.minY() <= t.y0 + slack && box.maxX() >= t.x0 + t.width - slack
+           && box.maxY() >= t.y0 + t.height - slack;
+}
+
+// A bitmap reached through whole-pixel moves only and holding the whole window: its rows are read
+// in place, with no resampling.
+struct DirectRows {
+    const PixelLevel* level = nullptr;
+    long dx = 0, dy = 0;
+    bool opaque = false;
+
+    const uint32_t* row(const Target& t, int r) const
+    {
+        return level->row(int(long(level->height) - 1 - (long(t.y0) + r + dy))) + (long(t.x0) + dx);
+    }
+};
+
+bool directRows(const Node& node, const Affine& toOutput, const Target& t, DirectRows& rows)
+{
+    const Node* n = &node;
+    Affine map = toOutput;
+    while (n->kind == NodeKind::Transform) {
+        map = map * n->transform;
+        n = n->input.get();
+    }
+    if (n->kind != NodeKind::Bitmap || !map.isInvertible())
+        return false;
+    const Affine back = map.inverted();
+    if (back.a != 1 || back.d != 1 || back.b != 0 || back.c != 0 || back.tx != std::floor(back.tx)
+        || back.ty != std::floor(back.ty) || std::abs(back.tx) > 1e9 || std::abs(back.ty) > 1e9)
+        return false;
+    const PixelLevel& level = n->bitmap->level(0);
+    const long dx = long(back.tx), dy = long(back.ty);
+    if (t.x0 + dx < 0 || t.x0 + dx + t.width > level.width || t.y0 + dy < 0 || t.y0 + dy + t.height > level.height)
+        return false;
+    rows = {&level, dx, dy, n->bitmap->isOpaque()};
+    return true;
+}
+
+// Two bitmaps over each other, both read in place: one pass, no copy of the lower one. With over,
+// the result lands on what t holds, so the lower one must hide it.
+bool overInPlace(const Node& n, const Affine& toOutput, const Target& t, bool over)
+{
+    DirectRows top, bottom;
+    if (!directRows(*n.input, toOutput, t, top) || !directRows(*n.background, toOutput, t, bottom)
+        || (over && !bottom.opaque))
+        return false;
+    for (int r = 0; r < t.height; ++r)
+        sourceOverRows(top.row(t, r), bottom.row(t, r), t.row(r), t.width);
+    return true;
+}
+
 void clearOutside(const Target& t, const Span& s)
 {
     for (int r = 0; r < t.height; ++r) {
@@ -67,6 +151,31 @@ void extendEdges(const Node& input, const Affine& toOutput, const Target& grown)
         std::copy_n(grown.row(s.r0), grown.width, grown.row(r));
     for (int r = s.r1; r < grown.height; ++r)
         std::copy_n(grown.row(s.r1 - 1), grown.width, grown.row(r));
+}
+
+bool changesColour(const Node& n)
+{
+    return n.kind == NodeKind::ColorControls && (n.p0 != 1.0 || n.p1 != 0.0 || n.p2 != 1.0);
+}
+
+// The sharpen reads its input grown by a pixel all round. Colour controls right under it run inside
+// the sharpen's own pass (colour controls act on each pixel alone, so the edge copies commute with them).
+void sharpen(const Node& n, const Affine& toOutput, const Target& t, bool over)
+{
+    const int w = t.width + 2, h = t.height + 2;
+    Scratch buffer(size_t(w) * size_t(h));
+    const Target grown{buffer.data(), w, t.x0 - 1, t.y0 - 1, w, h};
+    const Node& input = *n.input;
+    if (changesColour(input)) {
+        evaluate(*input.input, toOutput, grown);
+        extendEdges(input, toOutput, grown);
+        const ColourStep colour{float(input.p0), float(input.p1), float(input.p2)};
+        sharpenLuminance(grown, t, float(n.p0), over, &colour);
+        return;
+    }
+    evaluate(input, toOutput, grown);
+    extendEdges(input, toOutput, grown);
+    sharpenLuminance(grown, t, float(n.p0), over);
 }
 
 // Crop under a rotation or shear: the bounding box is not enough, test each pixel's centre.
@@ -111,15 +220,17 @@ void evaluateInside(const Node& n, const Affine& toOutput, const Target& t)
             evaluate(*n.input, toOutput, t);
             return;
         }
-        const int w = t.width + 2, h = t.height + 2;
-        Scratch buffer(size_t(w) * size_t(h));
-        const Target grown{buffer.data(), w, t.x0 - 1, t.y0 - 1, w, h};
-        evaluate(*n.input, toOutput, grown);
-        extendEdges(*n.input, toOutput, grown);
-        sharpenLuminance(grown, t, float(n.p0));
+        sharpen(n, toOutput, t, false);
         return;
     }
     case NodeKind::SourceOver:
+        // A photo filling the frame over a black backdrop: the backdrop never shows.
+        if (coversOpaquely(*n.input, toOutput, t)) {
+            evaluate(*n.input, toOutput, t);
+            return;
+        }
+        if (overInPlace(n, toOutput, t, false))
+            return;
         evaluate(*n.background, toOutput, t);
         evaluateOver(*n.input, toOutput, t);
         return;
@@ -165,6 +276,10 @@ void evaluateOver(const Node& node, const Affine& toOutput, const Target& t)
     if (s.empty())
         return;
     const Target part = t.sub(s.i0, s.r0, s.i1 - s.i0, s.r1 - s.r0);
+    if (node.kind != NodeKind::Color && coversOpaquely(node, toOutput, part)) {
+        evaluateInside(node, toOutput, part);
+        return;
+    }
     switch (node.kind) {
     case NodeKind::Color:
         fillOver(part, node.color);
@@ -176,6 +291,8 @@ void evaluateOver(const Node& node, const Affine& toOutput, const Target& t)
         evaluateOver(*node.input, toOutput * node.transform, part);
         return;
     case NodeKind::SourceOver:
+        if (overInPlace(node, toOutput, part, true))
+            return;
         // (a over b) over d = a over (b over d).
         evaluateOver(*node.background, toOutput, part);
         evaluateOver(*node.input, toOutput, part);
@@ -188,12 +305,7 @@ void evaluateOver(const Node& node, const Affine& toOutput, const Target& t)
         break;
     case NodeKind::Sharpen:
         if (node.p0 != 0.0) {
-            const int w = part.width + 2, h = part.height + 2;
-            Scratch buffer(size_t(w) * size_t(h));
-            const Target grown{buffer.data(), w, part.x0 - 1, part.y0 - 1, w, h};
-            evaluate(*node.input, toOutput, grown);
-            extendEdges(*node.input, toOutput, grown);
-            sharpenLuminance(grown, part, float(node.p0), true);
+            sharpen(node, toOutput, part, true);
             return;
         }
         break;

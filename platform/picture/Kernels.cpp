@@ -1,14 +1,13 @@
 #include "picture/Kernels.h"
 
+#include "picture/PixelMath.h"
+#include "picture/VectorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define PICTURE_AVX2 1
-#endif
 
 // The hot loops get AVX-512 and AVX2 clones chosen at run time; the default clone runs on any x86-64.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
@@ -20,25 +19,42 @@
 
 namespace picture::detail {
 
+PICTURE_CLONES
+void colorControlsRowFixed(uint32_t* __restrict p, int n, ColourFixed f)
+{
+    const int32_t half = 1 << (f.shift - 1);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = p[i];
+        const int32_t a = int32_t(v >> 24);
+        const int32_t r = int32_t((v >> 16) & 0xff), g = int32_t((v >> 8) & 0xff), bl = int32_t(v & 0xff);
+        const int32_t base = f.kr * r + f.kg * g + f.kb * bl + f.ka * a + half;
+        const int32_t r2 = std::min(std::max((f.cc * r + base) >> f.shift, 0), a);
+        const int32_t g2 = std::min(std::max((f.cc * g + base) >> f.shift, 0), a);
+        const int32_t b2 = std::min(std::max((f.cc * bl + base) >> f.shift, 0), a);
+        p[i] = (v & 0xff000000u) | (uint32_t(r2) << 16) | (uint32_t(g2) << 8) | uint32_t(b2);
+    }
+}
+
+// Luma in 1/1024 of a level (Rec. 709 weights summing to 1024).
+PICTURE_CLONES
+void lumaRow(const uint32_t* __restrict p, int32_t* __restrict l, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = p[i];
+        l[i] = int32_t(218 * ((v >> 16) & 0xff) + 733 * ((v >> 8) & 0xff) + 73 * (v & 0xff));
+    }
+}
+
+// Vertical [1 2 1] of three luma rows.
+PICTURE_CLONES
+void columnSums(const int32_t* __restrict l0, const int32_t* __restrict l1, const int32_t* __restrict l2,
+                int32_t* __restrict out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = l0[i] + 2 * l1[i] + l2[i];
+}
+
 namespace {
-
-inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) // w in 0..256
-{
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = (((p & 0xff00ff) * iw + (q & 0xff00ff) * w) >> 8) & 0xff00ff;
-    const uint32_t ag = (((p >> 8) & 0xff00ff) * iw + ((q >> 8) & 0xff00ff) * w) & 0xff00ff00;
-    return rb | ag;
-}
-
-// Each channel of x times a / 255, rounded.
-inline uint32_t byteMul(uint32_t x, uint32_t a)
-{
-    uint32_t t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 struct Tap {
     int i0 = 0;
@@ -102,57 +118,41 @@ void lerpColumnsPortable(const uint32_t* __restrict src, const int32_t* __restri
         out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
 }
 
-#ifdef PICTURE_AVX2
-// The same blend as lerpPixel on 16-bit channels (p (256 - w) + q w fits in 16 bits), eight pixels at
-// a time: the compiler's version gathers and multiplies in 32-bit lanes, which is much slower.
-__attribute__((target("avx2"))) void lerpColumnsAvx2(const uint32_t* __restrict src, const int32_t* __restrict i0,
-                                                     const int32_t* __restrict i1, const uint32_t* __restrict w,
-                                                     uint32_t* __restrict out, int n)
+void lerpColumns(const uint32_t* __restrict src, [[maybe_unused]] const uint32_t* next, const ColumnTaps& taps,
+                 uint32_t* __restrict out, int n)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i full = _mm256_set1_epi16(256);
-    const auto* base = reinterpret_cast<const int*>(src);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        // Plain loads: a gather instruction is far slower on processors with the gather mitigation.
-        const int32_t* a = i0 + i;
-        const int32_t* b = i1 + i;
-        const __m256i p = _mm256_setr_epi32(base[a[0]], base[a[1]], base[a[2]], base[a[3]], base[a[4]], base[a[5]],
-                                            base[a[6]], base[a[7]]);
-        const __m256i q = _mm256_setr_epi32(base[b[0]], base[b[1]], base[b[2]], base[b[3]], base[b[4]], base[b[5]],
-                                            base[b[6]], base[b[7]]);
-        // Each pixel's weight in all four of its 16-bit channels, in the order unpack puts the pixels.
-        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i));
-        const __m256i w2 = _mm256_or_si256(w1, _mm256_slli_epi32(w1, 16));
-        const __m256i wLo = _mm256_unpacklo_epi32(w2, w2), wHi = _mm256_unpackhi_epi32(w2, w2);
-        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, wLo)),
-                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), wLo));
-        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, wHi)),
-                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), wHi));
-        const __m256i r = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+#ifdef PICTURE_AVX2
+    if (useAvx512()) {
+        lerpColumnsAvx512(src, next, taps, out, n);
+        return;
     }
-    for (; i < n; ++i)
-        out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
-}
-
-// Runs during static initialisation, hence the explicit init.
-const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
-void lerpColumns(const uint32_t* __restrict src, const int32_t* __restrict i0, const int32_t* __restrict i1,
-                 const uint32_t* __restrict w, uint32_t* __restrict out, int n)
-{
-#ifdef PICTURE_AVX2
-    if (hasAvx2) {
-        lerpColumnsAvx2(src, i0, i1, w, out, n);
+    if (useAvx2()) {
+        lerpColumnsAvx2(src, next, taps, out, n);
         return;
     }
 #endif
-    lerpColumnsPortable(src, i0, i1, w, out, n);
+    lerpColumnsPortable(src, taps.i0, taps.i1, taps.w, out, n);
+}
+
+// Blocks of `block` columns whose taps fit a run of block or 2 block source pixels.
+void findWindows(const int32_t* i0, const int32_t* i1, int n, int levelWidth, int block, int32_t* base, uint8_t* window)
+{
+    for (int b = 0; (b + 1) * block <= n; ++b) {
+        int lo = i0[b * block], hi = lo;
+        for (int i = b * block; i < (b + 1) * block; ++i) {
+            lo = std::min({lo, i0[i], i1[i]});
+            hi = std::max({hi, i0[i], i1[i]});
+        }
+        window[b] = 0;
+        base[b] = 0;
+        for (int size : {block, 2 * block}) {
+            if (levelWidth >= size && hi - lo < size) {
+                base[b] = std::min(lo, levelWidth - size);
+                window[b] = uint8_t(size);
+                break;
+            }
+        }
+    }
 }
 
 // Per-thread work arrays of the sampler, grown as needed.
@@ -164,9 +164,17 @@ struct SamplerScratch {
     std::vector<int32_t> col0;
     std::vector<int32_t> col1;
     std::vector<uint32_t> weight;
+    std::vector<int32_t> blockBase;
+    std::vector<uint8_t> blockWindow;
+    std::vector<int32_t> blockBase16;
+    std::vector<uint8_t> blockWindow16;
     std::vector<uint32_t> mask;
+    // Two resampled source rows, kept across the strips of one draw: a strip starts where the last
+    // one ended, often on the same source rows.
     std::vector<uint32_t> rowA;
     std::vector<uint32_t> rowB;
+    const uint32_t* heldLevel = nullptr;
+    int rowOfA = -1, rowOfB = -1;
 };
 
 SamplerScratch& samplerScratch(int width)
@@ -176,6 +184,10 @@ SamplerScratch& samplerScratch(int width)
         s.col0.resize(size_t(width));
         s.col1.resize(size_t(width));
         s.weight.resize(size_t(width));
+        s.blockBase.resize(size_t(width) / 8 + 1);
+        s.blockWindow.resize(size_t(width) / 8 + 1);
+        s.blockBase16.resize(size_t(width) / 16 + 1);
+        s.blockWindow16.resize(size_t(width) / 16 + 1);
         s.mask.resize(size_t(width));
         s.rowA.resize(size_t(width));
         s.rowB.resize(size_t(width));
@@ -184,6 +196,11 @@ SamplerScratch& samplerScratch(int width)
 }
 
 } // namespace
+
+void beginDraw()
+{
+    samplerScratch(0).heldLevel = nullptr;
+}
 
 void fill(const Target& t, uint32_t pixel)
 {
@@ -240,13 +257,25 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
         SamplerScratch& sc = samplerScratch(t.width);
         const bool same = sc.a == toSource.a && sc.tx == toSource.tx && sc.factor == factor && sc.x0 == t.x0
                           && sc.width == t.width && sc.levelWidth == lw && sc.extent == W;
-        for (int i = 0; i < t.width && !same; ++i) {
-            const Tap c = tapFor(toSource.a * (t.x0 + i + 0.5) + toSource.tx, W, factor, lw);
-            sc.col0[size_t(i)] = c.i0;
-            sc.col1[size_t(i)] = c.i1;
-            sc.weight[size_t(i)] = c.w;
-            sc.mask[size_t(i)] = c.inside ? 0xffffffffu : 0u;
+        if (!same) {
+            for (int i = 0; i < t.width; ++i) {
+                const Tap c = tapFor(toSource.a * (t.x0 + i + 0.5) + toSource.tx, W, factor, lw);
+                sc.col0[size_t(i)] = c.i0;
+                sc.col1[size_t(i)] = c.i1;
+                sc.weight[size_t(i)] = c.w;
+                sc.mask[size_t(i)] = c.inside ? 0xffffffffu : 0u;
+            }
+            findWindows(sc.col0.data(), sc.col1.data(), t.width, lw, 8, sc.blockBase.data(), sc.blockWindow.data());
+            findWindows(sc.col0.data(), sc.col1.data(), t.width, lw, 16, sc.blockBase16.data(), sc.blockWindow16.data());
+            sc.heldLevel = nullptr;
         }
+        if (sc.heldLevel != level.pixels) {
+            sc.heldLevel = level.pixels;
+            sc.rowOfA = sc.rowOfB = -1;
+        }
+        const ColumnTaps taps{sc.col0.data(),       sc.col1.data(),         sc.weight.data(),
+                              sc.blockBase.data(),  sc.blockWindow.data(),  sc.blockBase16.data(),
+                              sc.blockWindow16.data()};
         sc.a = toSource.a;
         sc.tx = toSource.tx;
         sc.factor = factor;
@@ -255,7 +284,7 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
         sc.levelWidth = lw;
         sc.extent = W;
         const bool opaque = over && source.isOpaque();
-        int rowOfA = -1, rowOfB = -1;
+        [[maybe_unused]] const bool vectors = useAvx2(), vectors512 = useAvx512();
         for (int r = 0; r < t.height; ++r) {
             uint32_t* out = t.row(r);
             const double v = toSource.d * (t.y0 + r + 0.5) + toSource.ty;
@@ -268,19 +297,31 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
             const Tap row = tapFor(H - v, H + 1, factor, lh);
             // Two cached rows; a move by one source row reuses one of them.
             uint32_t* rowBuf[2] = {sc.rowA.data(), sc.rowB.data()};
-            int* held[2] = {&rowOfA, &rowOfB};
+            int* held[2] = {&sc.rowOfA, &sc.rowOfB};
             auto rowFor = [&](int j, int keep) -> const uint32_t* {
                 for (int k = 0; k < 2; ++k) {
                     if (*held[k] == j)
                         return rowBuf[k];
                 }
                 const int k = *held[0] == keep ? 1 : 0;
-                lerpColumns(level.row(j), sc.col0.data(), sc.col1.data(), sc.weight.data(), rowBuf[k], t.width);
+                const int following = toSource.d > 0 ? j - 1 : j + 1;
+                lerpColumns(level.row(j), following >= 0 && following < lh ? level.row(following) : nullptr, taps,
+                            rowBuf[k], t.width);
                 *held[k] = j;
                 return rowBuf[k];
             };
             const uint32_t* top = rowFor(row.i0, row.i1);
             const uint32_t* bottom = rowFor(row.i1, row.i0);
+#ifdef PICTURE_AVX2
+            if (vectors512 && (!over || opaque)) {
+                lerpRowsAvx512(top, bottom, row.w, sc.mask.data(), out, t.width, over);
+                continue;
+            }
+            if (vectors && (!over || opaque)) {
+                lerpRowsAvx2(top, bottom, row.w, sc.mask.data(), out, t.width, over);
+                continue;
+            }
+#endif
             if (over && opaque)
                 lerpRowsOverOpaque(top, bottom, row.w, sc.mask.data(), out, t.width);
             else if (over)
@@ -315,11 +356,11 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
 
 namespace {
 
+// With luma l and alpha a (premultiplied): c' = ((l + s (c - l)) + b a - a / 2) k + a / 2
+//                                          = ks c + k(1 - s) l + ((b - 0.5) k + 0.5) a.
 PICTURE_CLONES
 void colorControlsRow(uint32_t* p, int n, float s, float b, float k)
 {
-    // With luma l and alpha a (premultiplied): c' = ((l + s (c - l)) + b a - a / 2) k + a / 2
-    //                                            = ks c + k(1 - s) l + ((b - 0.5) k + 0.5) a.
     const float cc = k * s, cl = k * (1.0f - s), ca = (b - 0.5f) * k + 0.5f;
     for (int i = 0; i < n; ++i) {
         const uint32_t v = p[i];
@@ -333,38 +374,32 @@ void colorControlsRow(uint32_t* p, int n, float s, float b, float k)
     }
 }
 
-// Luma in 1/1024 of a level (Rec. 709 weights summing to 1024).
-PICTURE_CLONES
-void lumaRow(const uint32_t* __restrict p, int32_t* __restrict l, int n)
+bool fixedColourControls(float s, float b, float k, ColourFixed& f)
 {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t v = p[i];
-        l[i] = int32_t(218 * ((v >> 16) & 0xff) + 733 * ((v >> 8) & 0xff) + 73 * (v & 0xff));
+    const double cc = double(k) * s, cl = double(k) * (1.0 - double(s)), ca = (double(b) - 0.5) * k + 0.5;
+    const double kr = cl * 0.2125, kg = cl * 0.7154, kb = cl * 0.0721;
+    // Each channel's four coefficients (its own with cc added) fit 16 bits, so vector code can
+    // multiply in 16-bit lanes; all sums then stay far inside 32 bits.
+    const double c[8] = {cc, kr, kg, kb, ca, kr + cc, kg + cc, kb + cc};
+    double largest = 0;
+    for (double v : c) {
+        if (!std::isfinite(v))
+            return false;
+        largest = std::max(largest, std::abs(v));
     }
-}
-
-// Vertical [1 2 1] of three luma rows.
-PICTURE_CLONES
-void columnSums(const int32_t* __restrict l0, const int32_t* __restrict l1, const int32_t* __restrict l2,
-                int32_t* __restrict out, int n)
-{
-    for (int i = 0; i < n; ++i)
-        out[i] = l0[i] + 2 * l1[i] + l2[i];
-}
-
-// c + amount (luma - its 3x3 [1 2 1] blur), rounded, within [0, alpha]. scale turns the integer
-// detail (16 x luma units) into levels. The mask selects pixels composited over out instead of
-// replacing it (all ones for a plain write).
-inline uint32_t sharpenPixel(uint32_t v, int32_t centre, const int32_t* vs, float scale)
-{
-    const int32_t detail = 16 * centre - (vs[0] + 2 * vs[1] + vs[2]);
-    const float f = std::min(std::max(float(detail) * scale + 0.5f, -512.0f), 512.0f);
-    const int32_t d = int32_t(f + 1024.0f) - 1024; // floor
-    const int32_t a = int32_t(v >> 24);
-    const int32_t r = std::min(std::max(int32_t((v >> 16) & 0xff) + d, 0), a);
-    const int32_t g = std::min(std::max(int32_t((v >> 8) & 0xff) + d, 0), a);
-    const int32_t b = std::min(std::max(int32_t(v & 0xff) + d, 0), a);
-    return (v & 0xff000000u) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+    int shift = 14;
+    while (shift > 8 && largest * double(1 << shift) > 32000.0)
+        --shift;
+    if (largest * double(1 << shift) > 32000.0)
+        return false;
+    auto fixed = [shift](double v) { return int32_t(std::lround(v * double(1 << shift))); };
+    f = {fixed(cc), fixed(kr), fixed(kg), fixed(kb), fixed(ca), shift};
+    // The channel sums use kr + cc and the like: keep those within 16 bits after rounding too.
+    for (int32_t v : {f.kr + f.cc, f.kg + f.cc, f.kb + f.cc}) {
+        if (v > 32767 || v < -32768)
+            return false;
+    }
+    return true;
 }
 
 PICTURE_CLONES
@@ -403,17 +438,66 @@ void sourceInRow(const uint32_t* __restrict mask, uint32_t* __restrict dst, int 
 
 } // namespace
 
+namespace {
+
+// The colour controls of one draw, set up once and run a row at a time.
+class ColourRows {
+public:
+    ColourRows(float saturation, float brightness, float contrast)
+        : m_saturation(saturation), m_brightness(brightness), m_contrast(contrast),
+          m_isFixed(fixedColourControls(saturation, brightness, contrast, m_fixed)), m_wide(useAvx512()),
+          m_vectors(useAvx2())
+    {
+    }
+
+    void operator()(uint32_t* row, int n) const
+    {
+        if (!m_isFixed) {
+            colorControlsRow(row, n, m_saturation, m_brightness, m_contrast);
+            return;
+        }
+#ifdef PICTURE_AVX2
+        if (m_wide) {
+            colorControlsRowAvx512(row, n, m_fixed);
+            return;
+        }
+        if (m_vectors) {
+            colorControlsRowAvx2(row, n, m_fixed);
+            return;
+        }
+#endif
+        colorControlsRowFixed(row, n, m_fixed);
+    }
+
+private:
+    float m_saturation, m_brightness, m_contrast;
+    ColourFixed m_fixed;
+    bool m_isFixed;
+    [[maybe_unused]] bool m_wide, m_vectors;
+};
+
+} // namespace
+
 void colorControls(const Target& t, float saturation, float brightness, float contrast)
 {
+    const ColourRows colour(saturation, brightness, contrast);
     for (int r = 0; r < t.height; ++r)
-        colorControlsRow(t.row(r), t.width, saturation, brightness, contrast);
+        colour(t.row(r), t.width);
 }
 
-void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool over)
+void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool over, const ColourStep* colourFirst)
 {
     const int w = out.width, h = out.height;
     if (w <= 0 || h <= 0)
         return;
+    // The colour controls, when given, run on each input row just before its luma is taken, while
+    // the row is in cache.
+    std::optional<ColourRows> colour;
+    if (colourFirst) {
+        colour.emplace(colourFirst->saturation, colourFirst->brightness, colourFirst->contrast);
+        (*colour)(in.row(0), in.width);
+        (*colour)(in.row(1), in.width);
+    }
     const int lw = w + 2;
     // Three luma rows in a ring and their column sums: each input pixel is read twice (luma, centre).
     thread_local std::vector<int32_t> buffer;
@@ -421,19 +505,52 @@ void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool
         buffer.resize(size_t(lw) * 4);
     int32_t* luma[3] = {buffer.data(), buffer.data() + lw, buffer.data() + 2 * lw};
     int32_t* sums = buffer.data() + 3 * lw;
-    lumaRow(in.row(0), luma[0], lw);
-    lumaRow(in.row(1), luma[1], lw);
+    [[maybe_unused]] const bool vectors = useAvx2(), vectors512 = useAvx512();
+#ifdef PICTURE_AVX2
+    if (vectors512) {
+        lumaRowAvx512(in.row(0), luma[0], lw);
+        lumaRowAvx512(in.row(1), luma[1], lw);
+    } else if (vectors) {
+        lumaRowAvx2(in.row(0), luma[0], lw);
+        lumaRowAvx2(in.row(1), luma[1], lw);
+    } else
+#endif
+    {
+        lumaRow(in.row(0), luma[0], lw);
+        lumaRow(in.row(1), luma[1], lw);
+    }
     // Sharpness 1 adds 2.5 times the luma detail (pixel minus its 3x3 blur); the default 0.4 adds it once.
     const float scale = sharpness * 2.5f / (16.0f * 1024.0f);
     for (int r = 0; r < h; ++r) {
         int32_t* below = luma[r % 3];
         int32_t* centre = luma[(r + 1) % 3];
         int32_t* above = luma[(r + 2) % 3];
-        lumaRow(in.row(r + 2), above, lw);
-        columnSums(below, centre, above, sums, lw);
+        if (colour)
+            (*colour)(in.row(r + 2), in.width);
         const uint32_t* src = in.row(r + 1) + 1;
         // Opaque pixels cover the destination whatever it holds.
-        if (over && !rowOpaque(src, w))
+        const bool blend = over && !rowOpaque(src, w);
+#ifdef PICTURE_AVX2
+        if (vectors) {
+            if (vectors512)
+                lumaSumsAvx512(in.row(r + 2), below, centre, above, sums, lw);
+            else
+                lumaSumsAvx2(in.row(r + 2), below, centre, above, sums, lw);
+            if (!blend && vectors512) {
+                sharpenRowAvx512(src, centre + 1, sums, out.row(r), w, scale);
+                continue;
+            }
+            if (!blend) {
+                sharpenRowAvx2(src, centre + 1, sums, out.row(r), w, scale);
+                continue;
+            }
+        } else
+#endif
+        {
+            lumaRow(in.row(r + 2), above, lw);
+            columnSums(below, centre, above, sums, lw);
+        }
+        if (blend)
             sharpenRowOver(src, centre + 1, sums, out.row(r), w, scale);
         else
             sharpenRow(src, centre + 1, sums, out.row(r), w, scale);
@@ -446,6 +563,15 @@ void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int
     for (int i = 0; i < n; ++i) {
         const uint32_t s = src[i];
         dst[i] = s + byteMul(dst[i], 255u - (s >> 24));
+    }
+}
+
+PICTURE_CLONES
+void sourceOverRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t* __restrict out, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = top[i];
+        out[i] = s + byteMul(bottom[i], 255u - (s >> 24));
     }
 }
 

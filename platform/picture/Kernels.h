@@ -24,6 +24,17 @@ struct Target {
     Target sub(int i, int r, int w, int h) const { return {pixels + ptrdiff_t(r) * stride + i, stride, x0 + i, y0 + r, w, h}; }
 };
 
+// The hand-written vector kernels (AVX-512, AVX2) run where the processor has them and they are the
+// faster choice. Tests pick the portable loops, or AVX2 alone wherever it has a kernel, to pin every
+// kernel against the portable loops: all give the very same pixels.
+enum class VectorKernels { Portable, Avx2, Automatic };
+void setVectorKernels(VectorKernels which);
+bool hasVectorKernels();
+
+// Called on each thread before it evaluates a part of a draw: forgets what the previous draw left in
+// the thread's caches (its pictures may be gone).
+void beginDraw();
+
 void fill(const Target& t, uint32_t pixel);
 // Bilinear samples of the bitmap; toSource maps output space to the bitmap's y-up space
 // (0, 0, width, height). Points outside the bitmap are transparent. With over, the samples are
@@ -33,10 +44,17 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
 void fillOver(const Target& t, uint32_t pixel);
 void colorControls(const Target& t, float saturation, float brightness, float contrast);
 // in is out grown by one pixel on every side. With over, the result is composited over out.
-void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool over = false);
+struct ColourStep {
+    float saturation = 1, brightness = 0, contrast = 1;
+};
+// With colourFirst, in holds the input of colour controls: they are applied to in (in place) on the way.
+void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool over = false,
+                      const ColourStep* colourFirst = nullptr);
 // dst = src over dst.
 void sourceOver(const Target& src, const Target& dst);
 void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n);
+// out = top over bottom, in one pass.
+void sourceOverRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t* __restrict out, int n);
 // dst = dst scaled by the mask's alpha.
 void sourceIn(const Target& mask, const Target& dst);
 
