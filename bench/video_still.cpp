@@ -10,28 +10,46 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 namespace {
 
-QTemporaryDir& folder()
+// VIDEO_STILL_CLIPS names a folder that keeps the clips between runs (making them takes longer than
+// the benchmark, and loads the machine while it runs); without it they go to a temporary folder.
+QString folder()
 {
     static QTemporaryDir dir;
-    return dir;
+    const QString kept = qEnvironmentVariable("VIDEO_STILL_CLIPS");
+    return kept.isEmpty() ? dir.path() : kept;
 }
 
 // A 20 s 1080p clip with a key frame every `gop` frames.
 QString clip(int gop)
 {
-    const QString path = QDir(folder().path()).filePath(QString("still-%1.mp4").arg(gop));
+    const QString path = QDir(folder()).filePath(QString("still-%1.mp4").arg(gop));
     if (QFile::exists(path))
         return path;
+    // Made under another name and renamed, so an interrupted run leaves no half clip behind to be kept.
+    const QString part = path + ".part.mp4";
     QProcess p;
     p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
                           "-t", "20", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "12000k", "-g",
-                          QString::number(gop), path});
+                          QString::number(gop), part});
     p.waitForFinished(-1);
+    QFile::rename(part, path);
     return path;
+}
+
+// The target is a median: a single slow still on a shared machine should not decide it.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 void BM_StillAtArbitraryTime(benchmark::State& state)
@@ -41,6 +59,7 @@ void BM_StillAtArbitraryTime(benchmark::State& state)
         state.SkipWithError("no clip");
         return;
     }
+    std::vector<double> millis;
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> when(0.0f, stills.videoLength() - 0.5f);
     float last = 0;
@@ -50,11 +69,14 @@ void BM_StillAtArbitraryTime(benchmark::State& state)
         if (std::abs(t - last) < 1.0f) // keep every request a jump, so each one seeks
             t = std::fmod(t + 5.0f, stills.videoLength() - 0.5f);
         last = t;
+        const auto start = std::chrono::steady_clock::now();
         if (stills.getSourceImageForTime(t).isNull())
             ++misses;
+        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["gop"] = static_cast<double>(state.range(0));
     state.counters["misses"] = misses;
+    state.counters["median_ms"] = median(millis);
 }
 BENCHMARK(BM_StillAtArbitraryTime)->Arg(30)->Arg(250)->Iterations(40)->Unit(benchmark::kMillisecond);
 

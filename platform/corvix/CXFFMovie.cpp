@@ -2,6 +2,7 @@
 
 #include "corvix/AudioPlayback.h"
 #include "corvix/CXLog.h"
+#include "corvix/FrameConverter.h"
 #include "corvix/StreamDecoders.h"
 
 extern "C" {
@@ -85,7 +86,7 @@ struct CXFFMovie::Impl {
     bool videoTried = false;
     bool videoSeekPending = false;
     int64_t videoSeekTicks = 0;
-    SwsPtr sws;
+    FrameConverter converter;
     std::array<QImage, 3> imagePool;
     size_t nextPoolSlot = 0;
 
@@ -211,16 +212,6 @@ struct CXFFMovie::Impl {
     {
         if (size.isEmpty())
             size = QSize(frame->width, frame->height);
-        sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-            size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!sws)
-            return false;
-        const int* coefficients = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-        const int srcRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        int* invTable = nullptr; int* table = nullptr; int curSrcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(sws.get(), &invTable, &curSrcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
-            sws_setColorspaceDetails(sws.get(), coefficients, srcRange, table, 1, brightness, contrast, saturation);
-
         const size_t bytes = static_cast<size_t>(size.width()) * size.height() * 4;
         uint8_t* buffer = provider ? provider->movieFormatSize(owner, CXFFVideoFormat{AV_PIX_FMT_BGRA, size.width(), size.height()}, bytes) : nullptr;
         // Opaque pixels, so premultiplied and straight alpha are the same bytes. Without a buffer of the
@@ -229,9 +220,7 @@ struct CXFFMovie::Impl {
         QImage image = takePooledImage(size, slot);
         if (image.isNull())
             return false;
-        uint8_t* dst[4] = {buffer ? buffer : image.bits(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {buffer ? size.width() * 4 : static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
+        if (!converter.convert(frame, size, buffer ? buffer : image.bits(), buffer ? size.width() * 4 : static_cast<int>(image.bytesPerLine())))
             return false;
         // The provider reuses its buffer for the next picture, and a CIImage may share the pixels it is
         // given: the picture gets a copy of its own.

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace corvix {
 
@@ -19,7 +20,18 @@ const AVRational kTicks{1, 1000000};
 // A decoder that gets this many packets in a row without a frame is taken as broken.
 constexpr int kMaxPacketsWithoutFrame = 4096;
 
-constexpr int kVideoDecodeThreads = 4;
+// A still after a seek decodes a chain of frames that refer to one another; frame threads overlap them
+// row by row. Twice as many threads as cores keep the cores busy while threads wait on the rows they
+// refer to; past eight, a still's chain is too short to use them (measured 1..16 on a 1080p clip).
+int videoDecodeThreads()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(2 * cores, 2, 8);
+}
+
+// How often a seek that lands after its key frame steps back (by 1, 2, 4, 8 seconds): a stream whose
+// key frames lie further apart is decoded from where the last step lands.
+constexpr int kMaxKeySteps = 4;
 
 // What a drained still may keep for feeding again; past it the still is decoded the usual way.
 constexpr size_t kMaxReplayBytes = 64u << 20;
@@ -39,8 +51,8 @@ CodecContextPtr openDecoder(AVStream* st, bool video)
         return nullptr;
     ctx->pkt_timebase = st->time_base;
     if (video) {
-        // More frame threads only lengthen the pipeline a seek has to refill; four decode stills fastest.
-        ctx->thread_count = kVideoDecodeThreads;
+        // A still drains the decoder, so the frame threads' pipeline costs it nothing.
+        ctx->thread_count = videoDecodeThreads();
         ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
@@ -136,9 +148,6 @@ bool VideoStreamDecoder::open(const QString& path, int streamIndex)
 {
     if (!openStream(path, streamIndex, true))
         return false;
-    AVStream* st = fmt_->streams[streamIndex];
-    const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    frameDuration_ = rate.num > 0 ? std::max<int64_t>(av_rescale_q(1, av_inv_q(rate), tb_), 1) : 1;
     pkt_ = makePacket();
     cur_ = makeFrame();
     next_ = makeFrame();
@@ -185,13 +194,44 @@ void VideoStreamDecoder::doSeek(int64_t ticks)
 
 void VideoStreamDecoder::seekToKey(int64_t target)
 {
-    if (av_seek_frame(fmt_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(fmt_.get(), stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     avcodec_flush_buffers(dec_.get());
     forgetReplay();
+    peeked_.reset();
     hasCur_ = hasNext_ = false;
     inputDone_ = decoderDone_ = false;
     touched_ = false;
+    // A file without an index (a program stream) is sought by its times, which may land after the key
+    // frame the target needs, or at the end: decoding would then start without it. Such a landing steps
+    // back until the first packet is a key frame, or the start is reached.
+    const int64_t second = std::max<int64_t>(av_rescale_q(1, AVRational{1, 1}, tb_), 1);
+    int64_t at = target;
+    for (int step = 0;; ++step) {
+        // Sought by times, even the start's own time may land after the first frame: the last try asks for
+        // a time before the start.
+        const bool last = step == kMaxKeySteps || at < startPts_;
+        if (av_seek_frame(fmt_.get(), stream_, at, AVSEEK_FLAG_BACKWARD) < 0) {
+            av_seek_frame(fmt_.get(), stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            return;
+        }
+        PacketPtr first = makePacket();
+        if (!first)
+            return;
+        bool found = false;
+        for (int packets = 0; packets < kMaxPacketsWithoutFrame && av_read_frame(fmt_.get(), first.get()) >= 0; ++packets) {
+            if (first->stream_index == stream_) {
+                found = true;
+                break;
+            }
+            av_packet_unref(first.get());
+        }
+        if (found && ((first->flags & AV_PKT_FLAG_KEY) || last)) {
+            peeked_ = std::move(first); // read again first: decoding starts with it
+            return;
+        }
+        if (last)
+            return; // nothing to read from here: decoding goes on as it can
+        at = at > startPts_ ? std::max(at - (second << step), startPts_) : startPts_ - second;
+    }
 }
 
 void VideoStreamDecoder::forgetReplay()
@@ -199,6 +239,16 @@ void VideoStreamDecoder::forgetReplay()
     replay_.clear();
     replayPos_ = 0;
     replayNextPts_ = AV_NOPTS_VALUE;
+}
+
+bool VideoStreamDecoder::readFromFile()
+{
+    if (peeked_) {
+        av_packet_move_ref(pkt_.get(), peeked_.get());
+        peeked_.reset();
+        return true;
+    }
+    return av_read_frame(fmt_.get(), pkt_.get()) >= 0;
 }
 
 bool VideoStreamDecoder::readPacket()
@@ -209,18 +259,22 @@ bool VideoStreamDecoder::readPacket()
             forgetReplay();
         return true;
     }
-    return av_read_frame(fmt_.get(), pkt_.get()) >= 0;
+    return readFromFile();
 }
 
 // Reads from the key frame just sought to until no later packet can show at or before the target: a
-// frame is preceded in decoding order by at most has_b_frames frames that show after it. Then drains the
-// decoder, so the still needs neither the frame after it nor the frame threads' pipeline filled.
+// frame is preceded in decoding order by at most has_b_frames frames that show after it. Only what the
+// still needs goes to the decoder: the packet showing last at or before the target (the candidate) and,
+// without their unreferenced frames, the packets before it. A packet waits until a later candidate shows
+// it is needed; what comes after the final candidate is never decoded. Then the decoder is drained, so
+// the still needs neither the frame after it nor the frame threads' pipeline filled.
 // False when the stream gives no way to tell (packets without times, or too much to keep); the reader
 // then stands at the key frame again for the usual decoding.
 bool VideoStreamDecoder::stillAfterSeek(int64_t target)
 {
     freshSeek_ = false;
     const AVStream* st = fmt_->streams[stream_];
+    const int maxLater = std::max(dec_->has_b_frames, st->codecpar->video_delay);
     size_t kept = 0;
     int later = 0, packets = 0;
     bool gaveUp = false;
@@ -249,9 +303,21 @@ bool VideoStreamDecoder::stillAfterSeek(int64_t target)
             av_frame_unref(scratch_.get());
         }
     };
+    // Packets replay_[sent, end) wait; a frame of theirs that no other frame refers to is not needed.
+    size_t sent = 0;
+    const auto sendUpTo = [&](size_t end, bool lastShows) {
+        for (; sent < end; ++sent) {
+            const bool shows = lastShows && sent + 1 == end;
+            dec_->skip_frame = shows ? AVDISCARD_DEFAULT : AVDISCARD_NONREF;
+            avcodec_send_packet(dec_.get(), replay_[sent].get()); // a broken packet is skipped
+            receive();
+        }
+    };
+    size_t candidate = SIZE_MAX; // index in replay_
+    int64_t candidatePts = AV_NOPTS_VALUE;
 
     while (++packets <= kMaxPacketsWithoutFrame) {
-        if (av_read_frame(fmt_.get(), pkt_.get()) < 0)
+        if (!readFromFile())
             break;
         touched_ = true;
         if (pkt_->stream_index != stream_) {
@@ -265,30 +331,38 @@ bool VideoStreamDecoder::stillAfterSeek(int64_t target)
             break;
         }
         replay_.emplace_back(av_packet_clone(pkt_.get()));
+        av_packet_unref(pkt_.get());
         if (!replay_.back()) {
             gaveUp = true;
             break;
         }
-        const bool after = pts > target;
-        if (after) {
+        if (pts > target) {
             nextPts = nextPts == AV_NOPTS_VALUE ? pts : std::min(nextPts, pts);
-            if (++later > std::max(dec_->has_b_frames, st->codecpar->video_delay)) {
-                av_packet_unref(pkt_.get());
+            if (++later > maxLater)
                 break;
-            }
+        } else if (candidate == SIZE_MAX || pts >= candidatePts) {
+            // The earlier candidate no longer shows; it and what waited before it go to the decoder.
+            if (candidate != SIZE_MAX)
+                sendUpTo(candidate + 1, false);
+            candidate = replay_.size() - 1;
+            candidatePts = pts;
         }
-        // Frames no other frame refers to are not needed well before the target, nor after it.
-        const bool early = pts < target - 3 * frameDuration_;
-        dec_->skip_frame = after || early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-        avcodec_send_packet(dec_.get(), pkt_.get()); // a broken packet is skipped
-        av_packet_unref(pkt_.get());
-        receive();
     }
     if (gaveUp) {
         av_packet_unref(pkt_.get());
+        dec_->skip_frame = AVDISCARD_DEFAULT;
         seekToKey(target);
         return false;
     }
+    if (candidate == SIZE_MAX && !replay_.empty()) {
+        // Nothing shows at or before the target: the first frame in showing order does.
+        candidate = sent;
+        for (size_t i = sent; i < replay_.size(); ++i)
+            if (replay_[i]->pts < replay_[candidate]->pts)
+                candidate = i;
+    }
+    if (candidate != SIZE_MAX)
+        sendUpTo(candidate + 1, true);
     dec_->skip_frame = AVDISCARD_DEFAULT;
     avcodec_send_packet(dec_.get(), nullptr);
     receive();
@@ -337,9 +411,16 @@ bool VideoStreamDecoder::decodeNext(AVFrame* out)
             continue;
         }
         if (pkt_->stream_index == stream_) {
-            // Frames that no other frame refers to and that show well before the target need no decoding.
-            const bool early = pkt_->pts != AV_NOPTS_VALUE && skipBefore_ != AV_NOPTS_VALUE && pkt_->pts < skipBefore_;
-            dec_->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            // A frame that no other frame refers to needs no decoding when a frame read before it shows
+            // later but still at or before the target: it can never be the one shown.
+            const int64_t pts = pkt_->pts;
+            bool hidden = false;
+            if (pts != AV_NOPTS_VALUE && skipTarget_ != AV_NOPTS_VALUE && pts <= skipTarget_) {
+                hidden = shownUpTo_ != AV_NOPTS_VALUE && pts < shownUpTo_;
+                if (!hidden)
+                    shownUpTo_ = pts;
+            }
+            dec_->skip_frame = hidden ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             avcodec_send_packet(dec_.get(), pkt_.get()); // a broken packet is skipped
         }
         av_packet_unref(pkt_.get());
@@ -370,7 +451,8 @@ const AVFrame* VideoStreamDecoder::frameAt(int64_t ticks)
     if (hasNext_)
         return hasCur_ ? cur_.get() : next_.get();
 
-    skipBefore_ = target - 3 * frameDuration_;
+    skipTarget_ = target;
+    shownUpTo_ = hasCur_ ? ptsOf(cur_.get()) : AV_NOPTS_VALUE;
     while (decodeNext(next_.get())) {
         if (ptsOf(next_.get()) <= target) {
             std::swap(cur_, next_);
@@ -381,7 +463,7 @@ const AVFrame* VideoStreamDecoder::frameAt(int64_t ticks)
         hasNext_ = true;
         break;
     }
-    skipBefore_ = AV_NOPTS_VALUE;
+    skipTarget_ = shownUpTo_ = AV_NOPTS_VALUE;
     if (hasCur_)
         return cur_.get();
     return hasNext_ ? next_.get() : nullptr;

@@ -58,6 +58,7 @@ public:
 private:
     bool decodeNext(AVFrame* out);
     bool readPacket();
+    bool readFromFile();
     bool stillAfterSeek(int64_t target);
     void seekToKey(int64_t target);
     void forgetReplay();
@@ -66,11 +67,13 @@ private:
     int64_t ptsOf(const AVFrame* f) const;
 
     FramePtr cur_, next_, scratch_;
+    PacketPtr peeked_; // the key frame a seek found, read first
     bool hasCur_ = false, hasNext_ = false;
     bool inputDone_ = false, decoderDone_ = false;
     int64_t lastPts_ = 0;
-    int64_t frameDuration_ = 1;
-    int64_t skipBefore_ = AV_NOPTS_VALUE;
+    // While frameAt decodes on: its target, and the latest time at or before it of a packet read.
+    int64_t skipTarget_ = AV_NOPTS_VALUE;
+    int64_t shownUpTo_ = AV_NOPTS_VALUE;
     bool pendingSeek_ = false;
     int64_t pendingSeekTicks_ = 0;
     bool touched_ = false;

@@ -324,3 +324,56 @@ TEST_F(CXFFMovieTest, StillsAfterASeekAndTheStepsAfterThemAreFrameExactWithReord
     movie->decodeImageAtTime(ticks(5.0), &c);
     EXPECT_EQ(frameShown(c.pictures.back()), 29);
 }
+
+// The same counted frames with frames 10 to 19 cut out: frame 9 shows for a third of a second. A still
+// anywhere in the gap is frame 9, however far the time lies from it, after a seek or decoding on.
+TEST_F(CXFFMovieTest, StillsAfterASeekInAGapBetweenFramesShowTheFrameBeforeTheGap)
+{
+    const QString path = QDir(media().dir.path()).filePath("gap.mp4");
+    ASSERT_TRUE(mediafixtures::runFfmpeg({"-f", "lavfi", "-i",
+        "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128,select='not(between(n,10,19))'", "-fps_mode", "vfr",
+        "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "30", "-pix_fmt", "yuv420p", path}));
+    const auto frameShown = [](const CIImage& picture) {
+        return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
+    };
+    Collector c;
+    const std::vector<std::pair<double, int>> cases = {{9.5, 9}, {12.5, 9}, {15.5, 9}, {19.5, 9}, {20.5, 20}, {8.5, 8}, {25.5, 25}};
+    for (const auto& [frameTime, expected] : cases) {
+        auto movie = open(path);
+        movie->setCurrentTime(ticks(frameTime / 30.0));
+        movie->decodeImageAtTime(ticks(frameTime / 30.0), &c);
+        EXPECT_EQ(frameShown(c.pictures.back()), expected) << "at frame time " << frameTime;
+    }
+    // Decoding on from frame 5 (no seek) into the gap, from a fresh reader and from one that stands after a seek.
+    for (const bool afterSeek : {false, true}) {
+        auto movie = open(path);
+        if (afterSeek)
+            movie->setCurrentTime(ticks(5.5 / 30.0));
+        movie->decodeImageAtTime(ticks(5.5 / 30.0), &c);
+        EXPECT_EQ(frameShown(c.pictures.back()), 5);
+        movie->decodeImageAtTime(ticks(16.5 / 30.0), &c);
+        EXPECT_EQ(frameShown(c.pictures.back()), 9) << (afterSeek ? "after a seek" : "from the start");
+        movie->decodeImageAtTime(ticks(21.5 / 30.0), &c);
+        EXPECT_EQ(frameShown(c.pictures.back()), 21);
+        EXPECT_EQ(movie->videoSeekCount(), afterSeek ? 1 : 0);
+    }
+}
+
+// A program stream has no index: seeking by its times can land after the key frame a still needs (or
+// after the very first frame). Stills after a seek are still the frame at the time.
+TEST_F(CXFFMovieTest, StillsAfterASeekInAProgramStreamStartAtAKeyFrame)
+{
+    const QString path = QDir(media().dir.path()).filePath("counted.mpg");
+    ASSERT_TRUE(mediafixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
+        "-c:v", "mpeg2video", "-q:v", "2", "-g", "6", "-bf", "0", "-f", "vob", path}));
+    const auto frameShown = [](const CIImage& picture) {
+        return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
+    };
+    auto movie = open(path);
+    Collector c;
+    for (int frame : {0, 3, 14, 8, 1, 29, 20, 5}) {
+        movie->setCurrentTime(ticks((frame + 0.5) / 30.0));
+        movie->decodeImageAtTime(ticks((frame + 0.5) / 30.0), &c);
+        EXPECT_EQ(frameShown(c.pictures.back()), frame) << "jump to " << frame;
+    }
+}
