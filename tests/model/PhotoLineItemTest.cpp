@@ -8,7 +8,10 @@
 #include "model/items/PhotoLineItemVideo.h"
 #include "model/items/SlideLineItem.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace modeltest;
@@ -75,6 +78,34 @@ TEST_F(PhotoItemTest, NewPhotoItem)
     EXPECT_EQ(item->videoLength(), 0);
     EXPECT_EQ(item->motionDuration(), 5);
     EXPECT_EQ(item->renderDuration(), 8);
+}
+
+TEST_F(PhotoItemTest, ALargePhotoDecodedReducedGivesTheSameThumbnail)
+{
+    // Quadrants of four colours, as a camera JPEG far larger than the thumbnail.
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QPainter(&big).fillRect(800, 0, 800, 600, Qt::blue);
+    QPainter(&big).fillRect(0, 600, 800, 600, Qt::yellow);
+    QPainter(&big).fillRect(800, 600, 800, 600, Qt::darkGreen);
+    const QString path = dir.filePath("big.jpg");
+    ASSERT_TRUE(big.save(path, "JPEG", 95));
+
+    auto item = PhotoLineItem::itemWithSourceImagePath(path, path);
+    const QImage thumb = item->imgPhotoLineThumb();
+    const QImage whole = PhotoLineItem::thumbnailOfImage(QImage(path), PhotoLineItem::ThumbnailFit::Cover);
+    ASSERT_EQ(thumb.size(), QSize(80, 70));
+    ASSERT_EQ(whole.size(), thumb.size());
+    int worst = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (std::abs(x - 40) < 3 || std::abs(y - 35) < 3)
+                continue; // the quadrant edges may fall a pixel apart
+            const QColor a = thumb.pixelColor(x, y), b = whole.pixelColor(x, y);
+            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())});
+        }
+    EXPECT_LE(worst, 12);
 }
 
 TEST_F(PhotoItemTest, UnreadablePhotoGivesNoThumbnailAndNoPictures)

@@ -281,7 +281,7 @@ QImage PhotoLineItem::thumbnailOfImage(const CIImage& picture, ThumbnailFit fit)
     const CIRect extent = picture.extent();
     if (extent.isEmpty() || extent.isInfinite())
         return {};
-    constexpr double kWidth = 80, kHeight = 70;
+    constexpr double kWidth = kThumbnailWidth, kHeight = kThumbnailHeight;
     constexpr double kRatio = kWidth / kHeight;
     const double r = extent.width / extent.height;
     double w = kWidth, h = kHeight;

@@ -114,6 +114,8 @@ public:
 
     // 80 x 70 on black, the picture centred and scaled by aspect: covering the area (the excess
     // cut off) or fitting inside it (black bars). No picture gives no thumbnail.
+    // Thumbnails are 80 x 70 on black.
+    static constexpr int kThumbnailWidth = 80, kThumbnailHeight = 70;
     enum class ThumbnailFit { Cover, Fit };
     static QImage thumbnailOfImage(const CIImage& picture, ThumbnailFit fit);
     static QImage thumbnailOfImage(const QImage& picture, ThumbnailFit fit);

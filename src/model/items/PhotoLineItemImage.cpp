@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -73,7 +77,26 @@ CIImage PhotoLineItemImage::smallFilterCIImageWith(int quarterTurns) const
 
 void PhotoLineItemImage::updateThumbnailFromSmallFile()
 {
-    setImgPhotoLineThumb(thumbnailsOfImage(smallCIImageAtTime(0)));
+    // A thumbnail needs twice its own size of the photo at most: a large photo is decoded reduced,
+    // which is many times faster than decoding it whole and shrinking it.
+    CIImage small;
+    const QString path = strSmallImagePath();
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        QSize size = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+        if (size.isValid() && !size.isEmpty()) {
+            const double s = std::max(2.0 * kThumbnailWidth / size.width(), 2.0 * kThumbnailHeight / size.height());
+            if (s < 1)
+                small = CIImage::imageWithContentsOfFile(
+                    path, QSize(int(std::ceil(size.width() * s)), int(std::ceil(size.height() * s))));
+        }
+    }
+    if (small.isNull())
+        small = smallCIImageAtTime(0);
+    setImgPhotoLineThumb(thumbnailsOfImage(small));
 }
 
 void PhotoLineItemImage::updateProjectPathAfterIniting(const QString& folder)
