@@ -117,6 +117,25 @@ void blit(QPainter& p, const SpriteCache::Sprite& sprite)
     p.setTransform(t);
 }
 
+// A transparent device-space sprite over box; none when box is empty.
+SpriteCache::Sprite blankSprite(const QRect& box)
+{
+    SpriteCache::Sprite sprite;
+    if (box.isEmpty())
+        return sprite;
+    sprite.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    sprite.origin = box.topLeft();
+    return sprite;
+}
+
+// Points sp, painting on sprite, at the device space of p.
+void aimAtSprite(QPainter& sp, const QPainter& p, const QTransform& device, const SpriteCache::Sprite& sprite)
+{
+    sp.setRenderHints(p.renderHints());
+    sp.setTransform(device * QTransform::fromTranslate(-sprite.origin.x(), -sprite.origin.y()));
+}
+
 QImage resolveImage(const ImageSource& src, const Scope& s)
 {
     switch (src.kind) {
@@ -385,16 +404,11 @@ private:
             key << img.cacheKey() << src << dst << device << bounds << shadow << l.shadowColor.rgba64() << border
                 << l.borderColor.rgba64();
             blit(p, s.sprites->sprite(key.bytes(), img, [&] {
-                SpriteCache::Sprite sprite;
-                const QRect box = device.mapRect(dst | shadow | border).toAlignedRect() & bounds;
-                if (box.isEmpty())
+                SpriteCache::Sprite sprite = blankSprite(device.mapRect(dst | shadow | border).toAlignedRect() & bounds);
+                if (sprite.image.isNull())
                     return sprite;
-                sprite.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-                sprite.image.fill(Qt::transparent);
-                sprite.origin = box.topLeft();
                 QPainter sp(&sprite.image);
-                sp.setRenderHints(p.renderHints());
-                sp.setTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+                aimAtSprite(sp, p, device, sprite);
                 if (l.hasShadow)
                     sp.fillRect(shadow, l.shadowColor);
                 if (l.hasBorder)
@@ -403,7 +417,7 @@ private:
                     sp.drawImage(dst, img, src);
                 } else {
                     sp.end();
-                    sampleOnto(sprite.image, box.topLeft(), img, src, dst, device);
+                    sampleOnto(sprite.image, sprite.origin, img, src, dst, device);
                 }
                 return sprite;
             }));
@@ -473,16 +487,11 @@ private:
                 for (const QGradientStop& st : stops)
                     key << st.first << st.second.rgba64();
                 blit(p, s.sprites->sprite(key.bytes(), QImage(), [&] {
-                    SpriteCache::Sprite sprite;
-                    const QRect box = device.mapRect(frame).toAlignedRect() & bounds;
-                    if (box.isEmpty())
+                    SpriteCache::Sprite sprite = blankSprite(device.mapRect(frame).toAlignedRect() & bounds);
+                    if (sprite.image.isNull())
                         return sprite;
-                    sprite.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-                    sprite.image.fill(Qt::transparent);
-                    sprite.origin = box.topLeft();
                     QPainter sp(&sprite.image);
-                    sp.setRenderHints(p.renderHints());
-                    sp.setTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+                    aimAtSprite(sp, p, device, sprite);
                     sp.fillRect(frame, g);
                     return sprite;
                 }));
