@@ -39,6 +39,16 @@ AVStream* openEncoderStream(AVFormatContext* oc, AVCodecContext* enc, const AVCo
     return st;
 }
 
+// A context for codec when it encodes streams of this type and the muxer can hold them; null otherwise.
+CodecContextPtr encoderContext(const AVCodec* codec, AVMediaType type, const AVFormatContext* oc)
+{
+    if (!codec || codec->type != type)
+        return nullptr;
+    if (avformat_query_codec(oc->oformat, codec->id, FF_COMPLIANCE_NORMAL) == 0) // negative: the muxer cannot tell
+        return nullptr;
+    return CodecContextPtr(avcodec_alloc_context3(codec));
+}
+
 enum class Container { Mov, M4a, Dvd, Other };
 
 Container containerOf(const QString& path)
@@ -301,12 +311,7 @@ bool CXFFMovieFileOutput::openVideo()
     const AVCodec* codec = id == AV_CODEC_ID_H264 ? avcodec_find_encoder_by_name("libx264") : nullptr;
     if (!codec)
         codec = avcodec_find_encoder(id);
-    if (!codec || codec->type != AVMEDIA_TYPE_VIDEO)
-        return false;
-    if (avformat_query_codec(d->oc->oformat, codec->id, FF_COMPLIANCE_NORMAL) == 0) // negative: the muxer cannot tell
-        return false;
-
-    CodecContextPtr enc(avcodec_alloc_context3(codec));
+    CodecContextPtr enc = encoderContext(codec, AVMEDIA_TYPE_VIDEO, d->oc.get());
     if (!enc)
         return false;
     enc->width = f.width;
@@ -379,11 +384,7 @@ bool CXFFMovieFileOutput::openAudio()
     if (d->started || f.sample_rate <= 0 || !d->ensureContext())
         return false;
     const AVCodec* codec = avcodec_find_encoder(static_cast<AVCodecID>(f.audio_codec));
-    if (!codec || codec->type != AVMEDIA_TYPE_AUDIO)
-        return false;
-    if (avformat_query_codec(d->oc->oformat, codec->id, FF_COMPLIANCE_NORMAL) == 0) // negative: the muxer cannot tell
-        return false;
-    CodecContextPtr enc(avcodec_alloc_context3(codec));
+    CodecContextPtr enc = encoderContext(codec, AVMEDIA_TYPE_AUDIO, d->oc.get());
     if (!enc)
         return false;
     const uint64_t layout = cx_get_channel_layout_nb_channels(f.channel_layout) > 0 ? f.channel_layout : AV_CH_LAYOUT_STEREO;

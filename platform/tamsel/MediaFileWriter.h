@@ -4,12 +4,11 @@
 // packets the caller supplies (a copied picture, or one the caller encodes). The file is written
 // under a scratch name beside the destination and renamed into place only when it is complete.
 #include "tamsel/FFmpeg.h"
+#include "tamsel/SoundCodec.h"
 
 #include <string>
 
 namespace tamsel {
-
-enum class SoundCodec { Aac, Alac };
 
 class MediaFileWriter {
 public:

@@ -4,7 +4,7 @@
 // mix that is encoded again later), as long as the latest end; with a whole-file join into a movie,
 // the file's picture is copied alongside.
 #include "tamsel/HelperCommunication.h"
-#include "tamsel/MediaFileWriter.h"
+#include "tamsel/SoundCodec.h"
 #include "tamsel/QTTime.h"
 
 #include <QString>
