@@ -106,14 +106,73 @@ SpriteKey& operator<<(SpriteKey& k, const QTransform& t)
     return k << t.m11() << t.m12() << t.m13() << t.m21() << t.m22() << t.m23() << t.m31() << t.m32() << t.m33();
 }
 
+bool whole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+// Draws src of img at dst. With smooth picture transforms on, Qt samples and hands the spans to
+// its thread pool even for a draw that lands unscaled on whole pixels, where smoothing changes
+// nothing: such a draw is made without the hint, in one pass on this thread.
+void drawPicture(QPainter& p, const QRectF& dst, const QImage& img, const QRectF& src)
+{
+    const QTransform& t = p.transform();
+    const bool aligned = t.type() <= QTransform::TxTranslate && std::abs(src.width() - dst.width()) < 1e-9
+                         && std::abs(src.height() - dst.height()) < 1e-9 && whole(dst.x() + t.dx())
+                         && whole(dst.y() + t.dy()) && whole(src.x()) && whole(src.y());
+    if (!aligned || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        p.drawImage(dst, img, src);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(dst, img, src);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void drawPicture(QPainter& p, const QPointF& at, const QImage& img)
+{
+    const QTransform& t = p.transform();
+    if (t.type() > QTransform::TxTranslate || !whole(at.x() + t.dx()) || !whole(at.y() + t.dy())
+        || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        p.drawImage(at, img);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(at, img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+// The bitmap p paints on, when its pictures can be blended onto it here with QPainter's own
+// arithmetic: a premultiplied bitmap, no clip, plain source over. Null otherwise.
+QImage* directCanvas(QPainter& p)
+{
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || p.hasClipping()
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+// The painter's opacity as QPainter fades a picture by it, in 1/255: cut to 1/256, then scaled.
+uint32_t fadeOf(const QPainter& p)
+{
+    const int alpha256 = std::clamp(int(p.opacity() * 256), 0, 256);
+    return uint32_t(alpha256 * 255) >> 8;
+}
+
 // Draws a device-space sprite at its place, whatever the painter's transform.
 void blit(QPainter& p, const SpriteCache::Sprite& sprite)
 {
     if (sprite.image.isNull())
         return;
+    if (QImage* canvas = directCanvas(p)) {
+        blendOnto(*canvas, QPoint(0, 0), sprite.image, sprite.origin, fadeOf(p));
+        return;
+    }
     const QTransform t = p.transform();
     p.resetTransform();
-    p.drawImage(sprite.origin, sprite.image);
+    drawPicture(p, sprite.origin, sprite.image);
     p.setTransform(t);
 }
 
@@ -414,7 +473,7 @@ private:
                 if (l.hasBorder)
                     sp.fillRect(border, l.borderColor);
                 if (oneToOne) {
-                    sp.drawImage(dst, img, src);
+                    drawPicture(sp, dst, img, src);
                 } else {
                     sp.end();
                     sampleOnto(sprite.image, sprite.origin, img, src, dst, device);
@@ -445,12 +504,17 @@ private:
             return;
         }
         if (oneToOne || !s.sprites) {
-            p.drawImage(dst, img, src);
+            drawPicture(p, dst, img, src);
             return;
         }
         // Resampled once into device space, then only blended: opacity and clip stay the painter's.
+        // A moving picture is drawn straight onto the frame instead, as it would not be kept.
         SpriteKey plain('I');
         plain << img.cacheKey() << src << dst << device << bounds;
+        if (QImage* canvas = directCanvas(p); canvas && !s.sprites->isStill(&l, s.index, plain.bytes())) {
+            sampleOnto(*canvas, QPoint(0, 0), img, src, dst, device, fadeOf(p));
+            return;
+        }
         blit(p, s.sprites->sprite(plain.bytes(), img, [&] {
             SpriteCache::Sprite sprite;
             sprite.image = sampleTransformed(img, src, dst, device, bounds, &sprite.origin);
@@ -570,7 +634,7 @@ private:
             }
             it = s.textCache->images.insert(key, img);
         }
-        p.drawImage(QPointF(box.x() - pad, box.y() - pad), *it);
+        drawPicture(p, QPointF(box.x() - pad, box.y() - pad), *it);
     }
 
     static void drawTextAt(QPainter& p, const Layer& l, const QRectF& box, const QFont& font, const QString& text,
@@ -614,7 +678,7 @@ private:
         }
         p.save();
         p.resetTransform();
-        p.drawImage(0, 0, content);
+        drawPicture(p, QPointF(0, 0), content);
         p.restore();
     }
 
@@ -653,6 +717,14 @@ void addPictures(SpriteKey& key, const Layer& l, const Scope& s)
         key << resolveImage(l.source, s).cacheKey();
     for (const Layer& child : l.layers)
         addPictures(key, child, s);
+}
+
+// A plain fill, or a picture layer with no picture: painting it again costs less than copying.
+bool cheapToRepaint(const Layer& l, const Scope& s)
+{
+    if (!l.clips.empty() || l.hasShadow || l.hasBorder)
+        return false;
+    return l.type == Layer::Type::Solid || (l.type == Layer::Type::Image && resolveImage(l.source, s).isNull());
 }
 
 } // namespace
@@ -780,7 +852,7 @@ void paintDocument(QImage& target, const Document& doc, const Scope& scope)
         while (still < layers.size() && isStill(layers[still]))
             ++still;
     }
-    if (still >= 2) {
+    if (still >= 2 && !std::all_of(layers.begin(), layers.begin() + still, [&](const Layer& l) { return cheapToRepaint(l, scope); })) {
         SpriteKey key('P');
         key << &doc << still << target.width() << target.height();
         for (size_t i = 0; i < still; ++i)

@@ -1,5 +1,7 @@
 #include "composer/PictureSampler.h"
 
+#include "picture/Kernels.h"
+
 #include <QPolygonF>
 
 #include <emmintrin.h>
@@ -12,16 +14,6 @@
 namespace composer {
 
 namespace {
-
-// Two 8-bit channels at a time: x * a + y * b with a + b == 256.
-[[gnu::always_inline]] inline uint32_t mix256(uint32_t x, uint32_t a, uint32_t y, uint32_t b)
-{
-    uint32_t t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
-    t = (t >> 8) & 0xff00ff;
-    uint32_t u = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
-    u &= 0xff00ff00;
-    return u | t;
-}
 
 // Every channel times a / 256.
 [[gnu::always_inline]] inline uint32_t scale256(uint32_t x, uint32_t a)
@@ -46,52 +38,6 @@ namespace {
     h = _mm_add_epi16(h, _mm_srli_si128(h, 8));
     h = _mm_srli_epi16(h, 8);
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
-}
-
-// out = a * (256 - w) / 256 + b * w / 256, four pixels at a time.
-void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint32_t w)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(short(256 - w)), wb = _mm_set1_epi16(short(w));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
-        lo = _mm_srli_epi16(lo, 8);
-        hi = _mm_srli_epi16(hi, 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < n; ++i)
-        out[i] = mix256(a[i], 256 - w, b[i], w);
-}
-
-// Source over, premultiplied, four pixels at a time in the 32-bit lanes of s and d.
-[[gnu::always_inline]] inline __m128i over(__m128i s, __m128i d)
-{
-    const __m128i zero = _mm_setzero_si128();
-    // 256 - alpha of each pixel, in all four of its channels.
-    const __m128i ia = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(s, 24));
-    const __m128i ia16 = _mm_packs_epi32(ia, ia);
-    const __m128i pairs = _mm_unpacklo_epi16(ia16, ia16);
-    const __m128i ialo = _mm_unpacklo_epi32(pairs, pairs), iahi = _mm_unpackhi_epi32(pairs, pairs);
-    const __m128i dlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ialo), 8);
-    const __m128i dhi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iahi), 8);
-    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
-}
-
-void overRow(uint32_t* d, const uint32_t* s, int n)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        auto* dp = reinterpret_cast<__m128i*>(d + i);
-        _mm_storeu_si128(dp, over(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), _mm_loadu_si128(dp)));
-    }
-    for (; i < n; ++i)
-        d[i] = uint32_t(_mm_cvtsi128_si32(over(_mm_cvtsi32_si128(int(s[i])), _mm_cvtsi32_si128(int(d[i])))));
 }
 
 constexpr int kShift = 16;
@@ -157,9 +103,9 @@ bool mapDraw(const QImage& img, const QRectF& src, const QRectF& dst, const QTra
 }
 
 // Draws the mapped picture into canvas, whose first pixel is the device pixel canvasOrigin:
-// written over what is there, or blended over it.
+// written over what is there, or blended over it faded to alpha / 255.
 void sampleInto(const QImage& img, const Mapping& mapping, uchar* canvas, qsizetype canvasStride, QPoint canvasOrigin,
-                bool blend)
+                bool blend, uint32_t alpha)
 {
     const QRect box = mapping.box;
     const double m11 = mapping.m11, m12 = mapping.m12, m21 = mapping.m21, m22 = mapping.m22;
@@ -171,38 +117,48 @@ void sampleInto(const QImage& img, const Mapping& mapping, uchar* canvas, qsizet
     const bool axisAligned = m12 == 0 && m21 == 0;
     std::vector<uint32_t> scratch(blend ? box.width() : 0);
 
-    // Columns of an axis-aligned draw sample the same texels on every row.
-    // Each column reads texels c and c + 1 (a picture one texel wide reads its only one twice),
-    // weighted by (256 - w, w) in every channel.
-    const bool pairs = iw >= 2;
-    std::vector<int> col0;
-    struct alignas(16) Weights {
-        short lanes[8];
-    };
-    std::vector<Weights> colw;
-    std::vector<uint32_t> mixed;
-    int colMin = 0, colMax = -1;
+    // Columns of an axis-aligned draw sample the same texels on every row: each source row is
+    // resampled across once (two are kept, as neighbouring output rows share them), then pairs of
+    // those rows are blended down. Each column reads texels c and c + 1 (a picture one texel wide
+    // reads its only one twice), c + 1 weighted w / 256.
+    picture::detail::ColumnTapArrays taps;
+    picture::detail::ColumnTaps tapView;
+    std::vector<uint32_t> rows[2], ones;
+    int rowOf[2] = {-1, -1};
     if (axisAligned) {
-        col0.resize(box.width());
-        colw.resize(box.width());
-        for (int x = 0; x < box.width(); ++x) {
+        const int n = box.width();
+        taps.resize(n);
+        for (int x = 0; x < n; ++x) {
             const int64_t f = std::llround((m11 * (box.left() + x + 0.5) + dx - 0.5) * kOne);
             int c = int(f >> kShift);
             int w = int(f >> (kShift - 8)) & 0xff;
             if (c < 0)
                 c = 0, w = 0;
             else if (c >= iw - 1)
-                c = std::max(0, iw - 2), w = pairs ? 256 : 0;
-            col0[x] = c;
-            const short a = short(256 - w), b = short(w);
-            colw[x] = Weights{{a, a, a, a, b, b, b, b}};
+                c = std::max(0, iw - 2), w = iw >= 2 ? 256 : 0;
+            taps.i0[size_t(x)] = c;
+            taps.i1[size_t(x)] = std::min(c + 1, iw - 1);
+            taps.w[size_t(x)] = uint32_t(w);
         }
-        if (box.width() > 0) {
-            colMin = *std::min_element(col0.begin(), col0.end());
-            colMax = std::min(iw - 1, *std::max_element(col0.begin(), col0.end()) + 1);
-        }
-        mixed.resize(iw);
+        taps.findRuns(n, iw);
+        tapView = taps.view();
+        rows[0].resize(size_t(n));
+        rows[1].resize(size_t(n));
+        ones.assign(size_t(n), 0xffffffffu);
     }
+    auto sourceRow = [&](int y) { return reinterpret_cast<const uint32_t*>(bits + bpl * y); };
+    // Source row y resampled across; keep is the row not to evict.
+    auto resampled = [&](int y, int keep, int following) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k) {
+            if (rowOf[k] == y)
+                return rows[k].data();
+        }
+        const int k = rowOf[0] == keep ? 1 : 0;
+        picture::detail::resampleRow(sourceRow(y), following >= 0 && following < ih ? sourceRow(following) : nullptr,
+                                     tapView, rows[k].data(), box.width());
+        rowOf[k] = y;
+        return rows[k].data();
+    };
 
     for (int j = 0; j < box.height(); ++j) {
         const double py = box.top() + j + 0.5;
@@ -236,31 +192,16 @@ void sampleInto(const QImage& img, const Mapping& mapping, uchar* canvas, qsizet
             const int64_t f = std::llround((vr - 0.5) * kOne);
             const int sy = int(f >> kShift);
             const uint32_t wy = uint32_t(f >> (kShift - 8)) & 0xff;
-            const auto* r0 = reinterpret_cast<const uint32_t*>(bits + bpl * std::clamp(sy, 0, ih - 1));
-            const auto* r1 = reinterpret_cast<const uint32_t*>(bits + bpl * std::clamp(sy + 1, 0, ih - 1));
-            // Rows first, over the texel columns this row reads, then across.
-            const uint32_t* row = r0;
-            if (wy != 0 && r0 != r1 && xlo < xhi) {
-                blendRows(r0 + colMin, r1 + colMin, mixed.data() + colMin, colMax - colMin + 1, wy);
-                row = mixed.data();
-            }
-            const int* c0 = col0.data();
-            const auto* cw = reinterpret_cast<const __m128i*>(colw.data());
-            const __m128i zero = _mm_setzero_si128();
-            int x = xlo;
-            if (pairs) {
-                for (; x + 2 <= xhi; x += 2) {
-                    __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c0[x])), zero);
-                    __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c0[x + 1])), zero);
-                    a = _mm_mullo_epi16(a, cw[x]);
-                    b = _mm_mullo_epi16(b, cw[x + 1]);
-                    __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(sum, sum));
+            const int y0 = std::clamp(sy, 0, ih - 1), y1 = std::clamp(sy + 1, 0, ih - 1);
+            if (xlo < xhi) {
+                const int step = m22 > 0 ? 1 : -1;
+                const uint32_t* top = resampled(y0, y1, y1 + step);
+                if (wy == 0 || y0 == y1) {
+                    std::copy(top + xlo, top + xhi, line + xlo);
+                } else {
+                    const uint32_t* bottom = resampled(y1, y0, y1 + step);
+                    picture::detail::blendRowPair(top + xlo, bottom + xlo, wy, ones.data() + xlo, line + xlo, xhi - xlo);
                 }
-            }
-            for (; x < xhi; ++x) {
-                const uint32_t wx = uint32_t(colw[x].lanes[4]);
-                line[x] = mix256(row[c0[x]], 256 - wx, row[std::min(c0[x] + 1, iw - 1)], wx);
             }
         } else {
             const int64_t du = std::llround(m11 * kOne), dv = std::llround(m12 * kOne);
@@ -288,7 +229,7 @@ void sampleInto(const QImage& img, const Mapping& mapping, uchar* canvas, qsizet
         for (int x = xin1; x < xhi; ++x)
             edge(x);
         if (blend)
-            overRow(target + xlo, line + xlo, xhi - xlo);
+            picture::detail::sourceOverRow(line + xlo, target + xlo, xhi - xlo, alpha);
     }
 }
 
@@ -303,21 +244,37 @@ QImage sampleTransformed(const QImage& img, const QRectF& src, const QRectF& dst
     QImage out(m.box.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return {};
-    sampleInto(img, m, out.bits(), out.bytesPerLine(), m.box.topLeft(), false);
+    sampleInto(img, m, out.bits(), out.bytesPerLine(), m.box.topLeft(), false, 255);
     if (origin)
         *origin = m.box.topLeft();
     return out;
 }
 
 void sampleOnto(QImage& canvas, QPoint canvasOrigin, const QImage& img, const QRectF& src, const QRectF& dst,
-                const QTransform& device)
+                const QTransform& device, uint32_t alpha)
 {
-    if (canvas.format() != QImage::Format_ARGB32_Premultiplied)
+    if (canvas.format() != QImage::Format_ARGB32_Premultiplied || alpha == 0)
         return;
     Mapping m;
     if (!mapDraw(img, src, dst, device, QRect(canvasOrigin, canvas.size()), m))
         return;
-    sampleInto(img, m, canvas.bits(), canvas.bytesPerLine(), canvasOrigin, true);
+    sampleInto(img, m, canvas.bits(), canvas.bytesPerLine(), canvasOrigin, true, std::min(alpha, 255u));
+}
+
+void blendOnto(QImage& canvas, QPoint canvasOrigin, const QImage& sprite, QPoint spriteOrigin, uint32_t alpha)
+{
+    if (canvas.format() != QImage::Format_ARGB32_Premultiplied || sprite.format() != QImage::Format_ARGB32_Premultiplied
+        || alpha == 0)
+        return;
+    const QRect area = QRect(spriteOrigin, sprite.size()) & QRect(canvasOrigin, canvas.size());
+    if (area.isEmpty())
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(sprite.constScanLine(y - spriteOrigin.y()))
+                           + (area.left() - spriteOrigin.x());
+        auto* to = reinterpret_cast<uint32_t*>(canvas.scanLine(y - canvasOrigin.y())) + (area.left() - canvasOrigin.x());
+        picture::detail::sourceOverRow(from, to, area.width(), std::min(alpha, 255u));
+    }
 }
 
 } // namespace composer

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <cstdint>
+
 namespace composer {
 
 // The picture a QPainter with smooth picture transforms and antialiasing would draw for
@@ -19,8 +21,14 @@ QImage sampleTransformed(const QImage& img, const QRectF& src, const QRectF& dst
                          const QRect& bounds, QPoint* origin);
 
 // The same picture blended (source over) onto canvas, whose first pixel is the device pixel
-// canvasOrigin. canvas must be premultiplied ARGB32.
+// canvasOrigin, faded to alpha / 255 as QPainter fades a picture by its opacity. Drawn onto
+// canvas, or drawn by sampleTransformed and blended with blendOnto: the very same pixels.
+// canvas must be premultiplied ARGB32.
 void sampleOnto(QImage& canvas, QPoint canvasOrigin, const QImage& img, const QRectF& src, const QRectF& dst,
-                const QTransform& device);
+                const QTransform& device, uint32_t alpha = 255);
+
+// sprite, whose first pixel is the device pixel spriteOrigin, blended (source over) onto canvas,
+// faded to alpha / 255. Both must be premultiplied ARGB32.
+void blendOnto(QImage& canvas, QPoint canvasOrigin, const QImage& sprite, QPoint spriteOrigin, uint32_t alpha);
 
 } // namespace composer

@@ -34,8 +34,21 @@ const SpriteCache::Sprite& SpriteCache::sprite(const QByteArray& key, const QIma
     return it->sprite;
 }
 
+bool SpriteCache::isStill(const void* layer, int copy, const QByteArray& key)
+{
+    if (m_entries.contains(key))
+        return true;
+    Slot& slot = m_slots[qMakePair(quintptr(layer), copy)];
+    const bool still = slot.key == key && slot.frame + 1 == m_frame;
+    slot.key = key;
+    slot.frame = m_frame;
+    return still;
+}
+
 void SpriteCache::endFrame()
 {
+    for (auto it = m_slots.begin(); it != m_slots.end();)
+        it = m_frame - it->frame >= kKeepFrames ? m_slots.erase(it) : std::next(it);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         const uint64_t idle = m_frame - it->used;
         if (idle >= kKeepFrames || (idle >= 1 && it->uses <= 1)) {

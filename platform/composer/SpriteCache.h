@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QPair>
 #include <QPoint>
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     static constexpr uint64_t kKeepFrames = 8;
     void endFrame();
 
+    // Whether the draw of one copy of a layer stays put: key is kept, or that copy drew key at
+    // the last frame too. A moving draw is cheaper made straight onto the frame than kept.
+    bool isStill(const void* layer, int copy, const QByteArray& key);
+
     int size() const { return int(m_entries.size()); }
 
 private:
@@ -42,7 +47,12 @@ private:
         uint64_t used = 0;
         uint64_t uses = 1;
     };
+    struct Slot {
+        QByteArray key;
+        uint64_t frame = 0;
+    };
     QHash<QByteArray, Entry> m_entries;
+    QHash<QPair<quintptr, int>, Slot> m_slots;
     Sprite m_uncached;
     qsizetype m_bytes = 0;
     uint64_t m_frame = 0;

@@ -161,13 +161,7 @@ struct SamplerScratch {
     double a = 0, tx = 0, factor = 0;
     int x0 = 0, width = -1, levelWidth = 0;
     double extent = 0;
-    std::vector<int32_t> col0;
-    std::vector<int32_t> col1;
-    std::vector<uint32_t> weight;
-    std::vector<int32_t> blockBase;
-    std::vector<uint8_t> blockWindow;
-    std::vector<int32_t> blockBase16;
-    std::vector<uint8_t> blockWindow16;
+    ColumnTapArrays taps;
     std::vector<uint32_t> mask;
     // Two resampled source rows, kept across the strips of one draw: a strip starts where the last
     // one ended, often on the same source rows.
@@ -180,14 +174,8 @@ struct SamplerScratch {
 SamplerScratch& samplerScratch(int width)
 {
     thread_local SamplerScratch s;
-    if (s.col0.size() < size_t(width)) {
-        s.col0.resize(size_t(width));
-        s.col1.resize(size_t(width));
-        s.weight.resize(size_t(width));
-        s.blockBase.resize(size_t(width) / 8 + 1);
-        s.blockWindow.resize(size_t(width) / 8 + 1);
-        s.blockBase16.resize(size_t(width) / 16 + 1);
-        s.blockWindow16.resize(size_t(width) / 16 + 1);
+    if (s.mask.size() < size_t(width)) {
+        s.taps.resize(width);
         s.mask.resize(size_t(width));
         s.rowA.resize(size_t(width));
         s.rowB.resize(size_t(width));
@@ -200,6 +188,49 @@ SamplerScratch& samplerScratch(int width)
 void beginDraw()
 {
     samplerScratch(0).heldLevel = nullptr;
+}
+
+void ColumnTapArrays::resize(int n)
+{
+    const size_t size = size_t(std::max(n, 0));
+    i0.resize(size);
+    i1.resize(size);
+    w.resize(size);
+    base.resize(size / 8 + 1);
+    window.resize(size / 8 + 1);
+    base16.resize(size / 16 + 1);
+    window16.resize(size / 16 + 1);
+}
+
+void ColumnTapArrays::findRuns(int n, int sourceWidth)
+{
+    findWindows(i0.data(), i1.data(), n, sourceWidth, 8, base.data(), window.data());
+    findWindows(i0.data(), i1.data(), n, sourceWidth, 16, base16.data(), window16.data());
+}
+
+ColumnTaps ColumnTapArrays::view() const
+{
+    return {i0.data(), i1.data(), w.data(), base.data(), window.data(), base16.data(), window16.data()};
+}
+
+void resampleRow(const uint32_t* src, const uint32_t* next, const ColumnTaps& taps, uint32_t* out, int n)
+{
+    lerpColumns(src, next, taps, out, n);
+}
+
+void blendRowPair(const uint32_t* top, const uint32_t* bottom, uint32_t w, const uint32_t* mask, uint32_t* out, int n)
+{
+#ifdef PICTURE_AVX2
+    if (useAvx512()) {
+        lerpRowsAvx512(top, bottom, w, mask, out, n, false);
+        return;
+    }
+    if (useAvx2()) {
+        lerpRowsAvx2(top, bottom, w, mask, out, n, false);
+        return;
+    }
+#endif
+    lerpRows(top, bottom, w, mask, out, n);
 }
 
 void fill(const Target& t, uint32_t pixel)
@@ -260,22 +291,19 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
         if (!same) {
             for (int i = 0; i < t.width; ++i) {
                 const Tap c = tapFor(toSource.a * (t.x0 + i + 0.5) + toSource.tx, W, factor, lw);
-                sc.col0[size_t(i)] = c.i0;
-                sc.col1[size_t(i)] = c.i1;
-                sc.weight[size_t(i)] = c.w;
+                sc.taps.i0[size_t(i)] = c.i0;
+                sc.taps.i1[size_t(i)] = c.i1;
+                sc.taps.w[size_t(i)] = c.w;
                 sc.mask[size_t(i)] = c.inside ? 0xffffffffu : 0u;
             }
-            findWindows(sc.col0.data(), sc.col1.data(), t.width, lw, 8, sc.blockBase.data(), sc.blockWindow.data());
-            findWindows(sc.col0.data(), sc.col1.data(), t.width, lw, 16, sc.blockBase16.data(), sc.blockWindow16.data());
+            sc.taps.findRuns(t.width, lw);
             sc.heldLevel = nullptr;
         }
         if (sc.heldLevel != level.pixels) {
             sc.heldLevel = level.pixels;
             sc.rowOfA = sc.rowOfB = -1;
         }
-        const ColumnTaps taps{sc.col0.data(),       sc.col1.data(),         sc.weight.data(),
-                              sc.blockBase.data(),  sc.blockWindow.data(),  sc.blockBase16.data(),
-                              sc.blockWindow16.data()};
+        const ColumnTaps taps = sc.taps.view();
         sc.a = toSource.a;
         sc.tx = toSource.tx;
         sc.factor = factor;
@@ -564,6 +592,35 @@ void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int
         const uint32_t s = src[i];
         dst[i] = s + byteMul(dst[i], 255u - (s >> 24));
     }
+}
+
+namespace {
+
+PICTURE_CLONES
+void fadedOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = byteMul(src[i], alpha);
+        dst[i] = s + byteMul(dst[i], 255u - (s >> 24));
+    }
+}
+
+} // namespace
+
+void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha)
+{
+    if (alpha == 0)
+        return;
+#ifdef PICTURE_AVX2
+    if (useAvx2()) {
+        sourceOverRowAvx2(src, dst, n, std::min(alpha, 255u));
+        return;
+    }
+#endif
+    if (alpha >= 255)
+        sourceOverRow(src, dst, n);
+    else if (alpha > 0)
+        fadedOverRow(src, dst, n, alpha);
 }
 
 PICTURE_CLONES

@@ -3,9 +3,11 @@
 // written so the compiler can vectorise them; no calls per pixel.
 #include "picture/Affine.h"
 #include "picture/BitmapSource.h"
+#include "picture/PixelMath.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace picture::detail {
 
@@ -35,6 +37,25 @@ bool hasVectorKernels();
 // the thread's caches (its pictures may be gone).
 void beginDraw();
 
+// Column taps with the arrays behind them, for resampling rows of one source to a fixed set of
+// output columns: output i blends source pixels i0[i] and i1[i], w[i] / 256 of the second.
+struct ColumnTapArrays {
+    std::vector<int32_t> i0, i1;
+    std::vector<uint32_t> w;
+    std::vector<int32_t> base, base16;
+    std::vector<uint8_t> window, window16;
+
+    // Room for n outputs; fill i0, i1 and w for the first n, then find their runs.
+    void resize(int n);
+    void findRuns(int n, int sourceWidth);
+    ColumnTaps view() const;
+};
+// out[i] = the blend of src's two taps of column i, for n columns. next, when set, is the source
+// row wanted after this one: it is fetched into cache along the way.
+void resampleRow(const uint32_t* src, const uint32_t* next, const ColumnTaps& taps, uint32_t* out, int n);
+// out = (top (256 - w) + bottom w) / 256, where mask is all ones, else 0.
+void blendRowPair(const uint32_t* top, const uint32_t* bottom, uint32_t w, const uint32_t* mask, uint32_t* out, int n);
+
 void fill(const Target& t, uint32_t pixel);
 // Bilinear samples of the bitmap; toSource maps output space to the bitmap's y-up space
 // (0, 0, width, height). Points outside the bitmap are transparent. With over, the samples are
@@ -53,6 +74,8 @@ void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool
 // dst = src over dst.
 void sourceOver(const Target& src, const Target& dst);
 void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n);
+// dst = src faded to alpha / 255 over dst; the arithmetic of Qt's own source-over with an opacity.
+void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha);
 // out = top over bottom, in one pass.
 void sourceOverRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t* __restrict out, int n);
 // dst = dst scaled by the mask's alpha.

@@ -110,6 +110,37 @@ PICTURE_AVX2_FN void lerpRowsAvx2(const uint32_t* __restrict top, const uint32_t
         out[i] = keepOutside ? v | (out[i] & ~mask[i]) : v;
     }
 }
+// Each channel times its 16-bit lane's factor / 255, rounded: the arithmetic of byteMul.
+PICTURE_AVX2_INLINE __m256i byteMul8(__m256i v, __m256i factor)
+{
+    const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(v, lowBytes), factor);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(v, 8), factor);
+    ag = _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half);
+    return _mm256_or_si256(rb, _mm256_andnot_si256(lowBytes, ag));
+}
+
+PICTURE_AVX2_FN void sourceOverRowAvx2(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha)
+{
+    const __m256i fade = _mm256_set1_epi16(short(alpha)), full = _mm256_set1_epi32(0x00ff00ff);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (alpha < 255)
+            sv = byteMul8(sv, fade);
+        // 255 - alpha of each pixel, in both 16-bit lanes of it.
+        const __m256i a = _mm256_srli_epi32(sv, 24);
+        const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_add_epi32(sv, byteMul8(dv, inverse)));
+    }
+    for (; i < n; ++i) {
+        const uint32_t sp = alpha < 255 ? byteMul(src[i], alpha) : src[i];
+        dst[i] = sp + byteMul(dst[i], 255u - (sp >> 24));
+    }
+}
+
 // The resampling loops again with sixteen lanes, where the processor has them.
 PICTURE_AVX512_INLINE __m512i lerp16(__m512i p, __m512i q, __m512i w2, __m512i iw2)
 {

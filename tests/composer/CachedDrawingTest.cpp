@@ -161,6 +161,63 @@ TEST(CachedDrawing, KeptPicturesFollowTheirInputs)
     EXPECT_EQ(renderNow(r), fresh(photos(15), photo(QSize(160, 90), 250), 10.0));
 }
 
+TEST(CachedDrawing, MovingPicturesDrawnOntoTheFrameMatchKeptOnes)
+{
+    // A fresh renderer draws the zooming pictures straight onto its frame; one that drew the same
+    // time before blends what it kept. Both give the very same frame.
+    const auto c = shipped(QStringLiteral("Transitions/08 Zoom Dissolve/Zoom Dissolve.qtz"));
+    ASSERT_TRUE(c);
+    const QSize size(160, 90);
+    auto renderer = [&](double t) {
+        auto r = std::make_unique<QCRenderer>(size, c);
+        const QHash<QString, QVariant> start = inputs(0);
+        for (auto it = start.begin(); it != start.end(); ++it)
+            r->setValue(it.value(), it.key());
+        r->setValue(t, QStringLiteral("Time"));
+        return r;
+    };
+    for (double t : {0.3, 0.8}) {
+        const auto kept = renderer(t);
+        for (int i = 0; i < 3; ++i)
+            renderNow(*kept);
+        EXPECT_EQ(renderNow(*kept), renderNow(*renderer(t))) << t;
+    }
+}
+
+TEST(PictureSampler, FadesAsQPainterFadesAPicture)
+{
+    const QImage img = photo(QSize(100, 75), 40);
+    QImage sprite(70, 50, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            sprite.setPixel(x, y, qPremultiply(qRgba(x * 3, y * 5, 200, (x * 37 + y * 11) % 256)));
+    QImage backdrop(150, 95, QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(Qt::transparent);
+    QPainter(&backdrop).drawImage(QRect(0, 0, 120, 95), photo(QSize(120, 95), 250));
+    const QTransform device = QTransform::fromScale(1.3, 1.1);
+    const QRectF src(0, 0, 100, 75), dst(12.5, 3.2, 80, 60);
+    for (double opacity : {1.0, 0.999, 0.8, 0.5, 0.2, 0.0137}) {
+        QImage expected = backdrop;
+        {
+            QPainter p(&expected);
+            p.setOpacity(opacity);
+            p.drawImage(QPoint(-5, 40), sprite);
+        }
+        const uint32_t alpha = uint32_t(int(opacity * 256) * 255) >> 8;
+        QImage actual = backdrop;
+        composer::blendOnto(actual, QPoint(), sprite, QPoint(-5, 40), alpha);
+        EXPECT_EQ(actual, expected) << opacity;
+
+        // Sampled onto the canvas, or sampled apart and then blended: the same pixels.
+        QPoint origin;
+        const QImage sampled = composer::sampleTransformed(img, src, dst, device, backdrop.rect(), &origin);
+        QImage blended = backdrop, onto = backdrop;
+        composer::blendOnto(blended, QPoint(), sampled, origin, alpha);
+        composer::sampleOnto(onto, QPoint(), img, src, dst, device, alpha);
+        EXPECT_EQ(onto, blended) << opacity;
+    }
+}
+
 TEST(PictureSampler, DrawsAsQPainterSmoothTransforms)
 {
     const QImage img = photo(QSize(100, 75), 40);
@@ -296,6 +353,27 @@ TEST(SpriteCacheTest, KeepsWhatStaysAndDropsWhatMoves)
     big.sprite(b, QImage(), makeBig);
     EXPECT_EQ(bigMade, 3);
     EXPECT_EQ(big.size(), 1);
+}
+
+TEST(SpriteCacheTest, TellsStillDrawsFromMovingOnes)
+{
+    using composer::SpriteCache;
+    SpriteCache cache;
+    int layer = 0;
+    const QByteArray here("here"), there("there");
+    // A first sight, or a new place at each frame, is a moving draw; the same place on the next
+    // frame, or a kept picture, is still.
+    EXPECT_FALSE(cache.isStill(&layer, 0, here));
+    cache.endFrame();
+    EXPECT_TRUE(cache.isStill(&layer, 0, here));
+    EXPECT_FALSE(cache.isStill(&layer, 1, here)); // another copy of the layer
+    cache.endFrame();
+    EXPECT_FALSE(cache.isStill(&layer, 0, there));
+    cache.endFrame();
+    cache.endFrame();
+    EXPECT_FALSE(cache.isStill(&layer, 0, there)); // a frame went by without it
+    cache.sprite(here, QImage(), [] { return SpriteCache::Sprite{QImage(4, 4, QImage::Format_ARGB32_Premultiplied), {}}; });
+    EXPECT_TRUE(cache.isStill(&layer, 7, here));
 }
 
 } // namespace

@@ -272,6 +272,32 @@ TEST(FastPaths, SourceOverMatchesTheFormulaOnEveryPixel)
     }
 }
 
+TEST(FastPaths, FadedSourceOverMatchesTheFormulaOnEveryPixel)
+{
+    using picture::detail::VectorKernels;
+    const QImage top = texture(37, 2, true), bottom = texture(37, 2, true);
+    for (VectorKernels which : {VectorKernels::Portable, VectorKernels::Avx2, VectorKernels::Automatic}) {
+        const KernelChoice choice(which);
+        for (uint32_t alpha : {255u, 254u, 128u, 3u, 0u}) {
+            SCOPED_TRACE(alpha);
+            for (int y = 0; y < top.height(); ++y) {
+                const auto* s = reinterpret_cast<const uint32_t*>(top.constScanLine(y));
+                std::vector<uint32_t> out(reinterpret_cast<const uint32_t*>(bottom.constScanLine(y)),
+                                          reinterpret_cast<const uint32_t*>(bottom.constScanLine(y)) + bottom.width());
+                const std::vector<uint32_t> before = out;
+                picture::detail::sourceOverRow(s, out.data(), int(out.size()), alpha);
+                for (size_t x = 0; x < out.size(); ++x) {
+                    // Qt's rounding of a product to 1/255, channel by channel.
+                    using picture::detail::byteMul;
+                    const uint32_t f = byteMul(s[x], alpha);
+                    const uint32_t expected = f + byteMul(before[x], 255 - (f >> 24));
+                    ASSERT_EQ(out[x], expected) << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(FastPaths, PictureOfABitmapKeepsItsPixels)
 {
     QImage bitmap = solid(4, 4, Qt::red);
