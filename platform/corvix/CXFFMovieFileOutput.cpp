@@ -2,6 +2,7 @@
 
 #include "corvix/CXLog.h"
 #include "corvix/FFmpegPtr.h"
+#include "corvix/YuvConverter.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -18,6 +19,7 @@ extern "C" {
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,7 +98,6 @@ struct CXFFMovieFileOutput::Impl {
 
     CodecContextPtr venc;
     AVStream* vstream = nullptr;
-    SwsPtr sws;
     FramePtr vframe;
     int64_t videoPts = 0;
 
@@ -322,14 +323,18 @@ bool CXFFMovieFileOutput::openVideo()
     enc->framerate = av_inv_q(tb);
     enc->pix_fmt = AV_PIX_FMT_YUV420P;
     enc->bit_rate = f.video_bitrate > 0 ? f.video_bitrate : 8000000;
-    // The encoder runs its own threads. Its automatic count (1.5 per core) buys no speed past
-    // about a dozen at these sizes but costs tens of megabytes of look-ahead frames per thread.
+    // The encoder runs its own threads. Its automatic count (1.5 per core) costs about 20 MB a
+    // thread in frames held and buys little past a dozen. On slideshow pictures its look-ahead is
+    // what holds it back, so that gets a third of the threads (the encoder's own default is a sixth).
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     enc->thread_count = static_cast<int>(std::min(12u, cores + cores / 2));
+    const int lookaheadThreads = std::clamp(enc->thread_count / 3, 1, 4);
     if (f.aspect > 0.0f)
         enc->sample_aspect_ratio = av_d2q(static_cast<double>(f.aspect) * f.height / f.width, 255);
     if (codec->id == AV_CODEC_ID_H264) {
         av_opt_set(enc->priv_data, "preset", kH264Preset, 0);
+        const std::string params = "lookahead-threads=" + std::to_string(lookaheadThreads);
+        av_opt_set(enc->priv_data, "x264-params", params.c_str(), 0);
     } else if (codec->id == AV_CODEC_ID_MPEG2VIDEO) {
         // DVD-Video limits.
         enc->gop_size = f.framerate / std::max(f.frameTime, 1) >= 29 ? 18 : 15;
@@ -352,25 +357,9 @@ bool CXFFMovieFileOutput::openVideo()
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         return false;
 
-    SwsContext* sws = sws_alloc_context();
-    if (!sws)
-        return false;
-    SwsPtr swsOwner(sws);
-    av_opt_set_int(sws, "srcw", f.width, 0);
-    av_opt_set_int(sws, "srch", f.height, 0);
-    av_opt_set_int(sws, "src_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(sws, "dstw", f.width, 0);
-    av_opt_set_int(sws, "dsth", f.height, 0);
-    av_opt_set_int(sws, "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(sws, "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(sws, "threads", 0, 0); // one slice per core
-    if (sws_init_context(sws, nullptr, nullptr) < 0)
-        return false;
-
     d->venc = std::move(enc);
     d->vstream = st;
     d->vframe = std::move(frame);
-    d->sws = std::move(swsOwner);
     return true;
 }
 
@@ -516,8 +505,8 @@ bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
         return false;
     const QImage* src = &context;
     QImage converted;
-    if (context.format() != QImage::Format_ARGB32_Premultiplied && context.format() != QImage::Format_ARGB32
-        && context.format() != QImage::Format_RGB32) {
+    // Premultiplied colours are the frame as shown over black, which is what is encoded.
+    if (context.format() != QImage::Format_ARGB32_Premultiplied && context.format() != QImage::Format_RGB32) {
         converted = context.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         src = &converted;
     }
@@ -528,16 +517,12 @@ bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
     }
     if (av_frame_make_writable(d->vframe.get()) < 0)
         return false;
-    FramePtr in = makeFrame();
-    in->format = AV_PIX_FMT_BGRA;
-    in->width = src->width();
-    in->height = src->height();
-    in->data[0] = const_cast<uint8_t*>(src->constBits());
-    in->linesize[0] = static_cast<int>(src->bytesPerLine());
-    if (sws_scale_frame(d->sws.get(), d->vframe.get(), in.get()) < 0)
-        return false;
-    d->vframe->pts = d->videoPts++;
-    return d->encode(d->venc.get(), d->vstream, d->vframe.get());
+    AVFrame* out = d->vframe.get();
+    corvix::convertToYuv420(src->constBits(), src->bytesPerLine(), src->width(), src->height(),
+                            {out->data[0], out->data[1], out->data[2], out->linesize[0], out->linesize[1],
+                             out->linesize[2]});
+    out->pts = d->videoPts++;
+    return d->encode(d->venc.get(), d->vstream, out);
 }
 
 bool CXFFMovieFileOutput::writeAudioData(const uint8_t* data)
