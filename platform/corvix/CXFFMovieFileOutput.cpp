@@ -11,6 +11,7 @@ extern "C" {
 
 #include <QFile>
 #include <QFileInfo>
+#include "picture/BandPool.h"
 #include "picture/CIContext.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ struct CXFFMovieFileOutput::Impl {
     AVStream* vstream = nullptr;
     FramePtr vframe;
     int64_t videoPts = 0;
+    // Helpers of the frame conversion.
+    picture::detail::BandPool converters{3};
 
     CodecContextPtr aenc;
     AVStream* astream = nullptr;
@@ -381,6 +384,10 @@ bool CXFFMovieFileOutput::openAudio()
     enc->sample_rate = f.sample_rate;
     enc->sample_fmt = encoderSampleFormat(codec);
     enc->bit_rate = f.audio_bitrate > 0 ? f.audio_bitrate : 128000;
+    // Lossless sound here is a scratch piece, read once more and deleted: stored verbatim, it costs
+    // no encoding time.
+    if (codec->id == AV_CODEC_ID_ALAC)
+        enc->compression_level = 0;
     enc->time_base = AVRational{1, f.sample_rate};
     AVStream* st = openEncoderStream(d->oc.get(), enc.get(), codec);
     if (!st)
@@ -518,9 +525,20 @@ bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
     if (av_frame_make_writable(d->vframe.get()) < 0)
         return false;
     AVFrame* out = d->vframe.get();
-    corvix::convertToYuv420(src->constBits(), src->bytesPerLine(), src->width(), src->height(),
-                            {out->data[0], out->data[1], out->data[2], out->linesize[0], out->linesize[1],
-                             out->linesize[2]});
+    // In bands of whole row pairs, so that the encoder waits as little as possible for its input.
+    const int bands = d->converters.workers() + 1;
+    const int bandRows = ((src->height() + bands - 1) / bands + 1) & ~1;
+    d->converters.run(bands, [&](int band) {
+        const int first = band * bandRows, rows = std::min(src->height() - first, bandRows);
+        if (rows <= 0)
+            return;
+        const int firstChroma = first / 2;
+        corvix::convertToYuv420(src->constBits() + src->bytesPerLine() * first, src->bytesPerLine(), src->width(), rows,
+                                {out->data[0] + ptrdiff_t(out->linesize[0]) * first,
+                                 out->data[1] + ptrdiff_t(out->linesize[1]) * firstChroma,
+                                 out->data[2] + ptrdiff_t(out->linesize[2]) * firstChroma, out->linesize[0],
+                                 out->linesize[1], out->linesize[2]});
+    });
     out->pts = d->videoPts++;
     return d->encode(d->venc.get(), d->vstream, out);
 }

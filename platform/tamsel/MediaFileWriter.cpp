@@ -131,6 +131,10 @@ int MediaFileWriter::addSoundStream(SoundCodec kind)
     sound_->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
     if (!lossless)
         sound_->bit_rate = 192000;
+    // Scratch mixes are read once more and deleted: stored verbatim (about 10 MB a minute), they
+    // cost no encoding time, where the packed form takes a second or so per minute of sound.
+    if (lossless)
+        sound_->compression_level = 0;
     sound_->time_base = AVRational{1, kSampleRate};
     if (needsGlobalHeader())
         sound_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

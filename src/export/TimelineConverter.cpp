@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 namespace {
 
 QString audioTempPath()
@@ -151,7 +153,11 @@ void TimelineConverter::exportToFile(const QString& path)
 
 void TimelineConverter::mixAndStart(std::shared_ptr<TimelineOutputMovie> movie, QString soundPath)
 {
-    if (extractAudioFromTimeline(soundPath) && !isCancel_.load()) {
+    const auto mixStart = std::chrono::steady_clock::now();
+    const bool mixed = extractAudioFromTimeline(soundPath);
+    qCInfo(lcExport).noquote() << QStringLiteral("sound mixed in %1 s")
+                                      .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count(), 0, 'f', 2);
+    if (mixed && !isCancel_.load()) {
         auto sound = VCMovie::movieWithPath(soundPath);
         if (sound && sound->hasAudio()) {
             sound->setTrimStart(0);
