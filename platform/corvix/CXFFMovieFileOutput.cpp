@@ -101,8 +101,8 @@ struct CXFFMovieFileOutput::Impl {
     AVStream* vstream = nullptr;
     FramePtr vframe;
     int64_t videoPts = 0;
-    // Helpers of the frame conversion.
-    picture::detail::BandPool converters{3};
+    // Helpers of the frame conversion, made with the video stream.
+    std::unique_ptr<picture::detail::BandPool> converters;
 
     CodecContextPtr aenc;
     AVStream* astream = nullptr;
@@ -363,6 +363,7 @@ bool CXFFMovieFileOutput::openVideo()
     d->venc = std::move(enc);
     d->vstream = st;
     d->vframe = std::move(frame);
+    d->converters = std::make_unique<picture::detail::BandPool>(3);
     return true;
 }
 
@@ -526,9 +527,9 @@ bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
         return false;
     AVFrame* out = d->vframe.get();
     // In bands of whole row pairs, so that the encoder waits as little as possible for its input.
-    const int bands = d->converters.workers() + 1;
+    const int bands = d->converters->workers() + 1;
     const int bandRows = ((src->height() + bands - 1) / bands + 1) & ~1;
-    d->converters.run(bands, [&](int band) {
+    d->converters->run(bands, [&](int band) {
         const int first = band * bandRows, rows = std::min(src->height() - first, bandRows);
         if (rows <= 0)
             return;
