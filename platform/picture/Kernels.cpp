@@ -612,6 +612,10 @@ void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int
     if (alpha == 0)
         return;
 #ifdef PICTURE_AVX2
+    if (useAvx512()) {
+        sourceOverRowAvx512(src, dst, n, std::min(alpha, 255u));
+        return;
+    }
     if (useAvx2()) {
         sourceOverRowAvx2(src, dst, n, std::min(alpha, 255u));
         return;

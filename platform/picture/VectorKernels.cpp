@@ -205,6 +205,33 @@ PICTURE_AVX512_FN void lerpRowsAvx512(const uint32_t* __restrict top, const uint
     }
 }
 
+PICTURE_AVX512_INLINE __m512i byteMul16(__m512i v, __m512i factor)
+{
+    const __m512i lowBytes = _mm512_set1_epi32(0x00ff00ff), half = _mm512_set1_epi16(0x80);
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(v, lowBytes), factor);
+    rb = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), half), 8);
+    __m512i ag = _mm512_mullo_epi16(_mm512_srli_epi16(v, 8), factor);
+    ag = _mm512_add_epi16(_mm512_add_epi16(ag, _mm512_srli_epi16(ag, 8)), half);
+    return _mm512_or_si512(rb, _mm512_andnot_si512(lowBytes, ag));
+}
+
+PICTURE_AVX512_FN void sourceOverRowAvx512(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                           uint32_t alpha)
+{
+    const __m512i fade = _mm512_set1_epi16(short(alpha)), full = _mm512_set1_epi32(0x00ff00ff);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m512i sv = _mm512_loadu_si512(src + i);
+        if (alpha < 255)
+            sv = byteMul16(sv, fade);
+        const __m512i a = _mm512_srli_epi32(sv, 24);
+        const __m512i inverse = _mm512_sub_epi16(full, _mm512_or_si512(a, _mm512_slli_epi32(a, 16)));
+        _mm512_storeu_si512(dst + i, _mm512_add_epi32(sv, byteMul16(_mm512_loadu_si512(dst + i), inverse)));
+    }
+    if (i < n)
+        sourceOverRowAvx2(src + i, dst + i, n - i, alpha);
+}
+
 bool useAvx512()
 {
     return hasAvx512 && vectorsWanted.load(std::memory_order_relaxed) == VectorKernels::Automatic;

@@ -32,6 +32,8 @@ PICTURE_AVX512_FN void lerpRowsAvx512(const uint32_t* __restrict top, const uint
                                       const uint32_t* __restrict mask, uint32_t* __restrict out, int n, bool keepOutside);
 // dst = src faded to alpha / 255 (255: as it is) over dst.
 PICTURE_AVX2_FN void sourceOverRowAvx2(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha);
+PICTURE_AVX512_FN void sourceOverRowAvx512(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                           uint32_t alpha);
 PICTURE_AVX2_FN void lumaRowAvx2(const uint32_t* __restrict p, int32_t* __restrict l, int n);
 PICTURE_AVX512_FN void lumaRowAvx512(const uint32_t* __restrict p, int32_t* __restrict l, int n);
 // above = the luma of p; sums = below + 2 centre + above.
