@@ -111,35 +111,37 @@ bool whole(double v)
     return std::abs(v - std::round(v)) < 1e-9;
 }
 
-// Draws src of img at dst. With smooth picture transforms on, Qt samples and hands the spans to
-// its thread pool even for a draw that lands unscaled on whole pixels, where smoothing changes
-// nothing: such a draw is made without the hint, in one pass on this thread.
+// With smooth picture transforms on, Qt samples and hands the spans to its thread pool even for a
+// draw that lands unscaled on whole pixels, where smoothing changes nothing: such a draw (aligned)
+// is made without the hint, in one pass on this thread.
+template <typename Draw>
+void drawUnsmoothedWhenAligned(QPainter& p, bool aligned, Draw draw)
+{
+    if (!aligned || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        draw();
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    draw();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+// Draws src of img at dst.
 void drawPicture(QPainter& p, const QRectF& dst, const QImage& img, const QRectF& src)
 {
     const QTransform& t = p.transform();
     const bool aligned = t.type() <= QTransform::TxTranslate && std::abs(src.width() - dst.width()) < 1e-9
                          && std::abs(src.height() - dst.height()) < 1e-9 && whole(dst.x() + t.dx())
                          && whole(dst.y() + t.dy()) && whole(src.x()) && whole(src.y());
-    if (!aligned || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
-        p.drawImage(dst, img, src);
-        return;
-    }
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(dst, img, src);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    drawUnsmoothedWhenAligned(p, aligned, [&] { p.drawImage(dst, img, src); });
 }
 
+// Draws img whole at at: Qt blends this form faster than the one with rectangles.
 void drawPicture(QPainter& p, const QPointF& at, const QImage& img)
 {
     const QTransform& t = p.transform();
-    if (t.type() > QTransform::TxTranslate || !whole(at.x() + t.dx()) || !whole(at.y() + t.dy())
-        || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
-        p.drawImage(at, img);
-        return;
-    }
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(at, img);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const bool aligned = t.type() <= QTransform::TxTranslate && whole(at.x() + t.dx()) && whole(at.y() + t.dy());
+    drawUnsmoothedWhenAligned(p, aligned, [&] { p.drawImage(at, img); });
 }
 
 // The bitmap p paints on, when its pictures can be blended onto it here with QPainter's own

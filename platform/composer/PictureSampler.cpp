@@ -258,7 +258,7 @@ void sampleOnto(QImage& canvas, QPoint canvasOrigin, const QImage& img, const QR
     Mapping m;
     if (!mapDraw(img, src, dst, device, QRect(canvasOrigin, canvas.size()), m))
         return;
-    sampleInto(img, m, canvas.bits(), canvas.bytesPerLine(), canvasOrigin, true, std::min(alpha, 255u));
+    sampleInto(img, m, canvas.bits(), canvas.bytesPerLine(), canvasOrigin, true, alpha);
 }
 
 void blendOnto(QImage& canvas, QPoint canvasOrigin, const QImage& sprite, QPoint spriteOrigin, uint32_t alpha)
@@ -273,7 +273,7 @@ void blendOnto(QImage& canvas, QPoint canvasOrigin, const QImage& sprite, QPoint
         const auto* from = reinterpret_cast<const uint32_t*>(sprite.constScanLine(y - spriteOrigin.y()))
                            + (area.left() - spriteOrigin.x());
         auto* to = reinterpret_cast<uint32_t*>(canvas.scanLine(y - canvasOrigin.y())) + (area.left() - canvasOrigin.x());
-        picture::detail::sourceOverRow(from, to, area.width(), std::min(alpha, 255u));
+        picture::detail::sourceOverRow(from, to, area.width(), alpha);
     }
 }
 

@@ -118,21 +118,6 @@ void lerpColumnsPortable(const uint32_t* __restrict src, const int32_t* __restri
         out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
 }
 
-void lerpColumns(const uint32_t* __restrict src, [[maybe_unused]] const uint32_t* next, const ColumnTaps& taps,
-                 uint32_t* __restrict out, int n)
-{
-#ifdef PICTURE_AVX2
-    if (useAvx512()) {
-        lerpColumnsAvx512(src, next, taps, out, n);
-        return;
-    }
-    if (useAvx2()) {
-        lerpColumnsAvx2(src, next, taps, out, n);
-        return;
-    }
-#endif
-    lerpColumnsPortable(src, taps.i0, taps.i1, taps.w, out, n);
-}
 
 // Blocks of `block` columns whose taps fit a run of block or 2 block source pixels.
 void findWindows(const int32_t* i0, const int32_t* i1, int n, int levelWidth, int block, int32_t* base, uint8_t* window)
@@ -213,9 +198,20 @@ ColumnTaps ColumnTapArrays::view() const
     return {i0.data(), i1.data(), w.data(), base.data(), window.data(), base16.data(), window16.data()};
 }
 
-void resampleRow(const uint32_t* src, const uint32_t* next, const ColumnTaps& taps, uint32_t* out, int n)
+void resampleRow(const uint32_t* __restrict src, [[maybe_unused]] const uint32_t* next, const ColumnTaps& taps,
+                 uint32_t* __restrict out, int n)
 {
-    lerpColumns(src, next, taps, out, n);
+#ifdef PICTURE_AVX2
+    if (useAvx512()) {
+        lerpColumnsAvx512(src, next, taps, out, n);
+        return;
+    }
+    if (useAvx2()) {
+        lerpColumnsAvx2(src, next, taps, out, n);
+        return;
+    }
+#endif
+    lerpColumnsPortable(src, taps.i0, taps.i1, taps.w, out, n);
 }
 
 void blendRowPair(const uint32_t* top, const uint32_t* bottom, uint32_t w, const uint32_t* mask, uint32_t* out, int n)
@@ -333,7 +329,7 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
                 }
                 const int k = *held[0] == keep ? 1 : 0;
                 const int following = toSource.d > 0 ? j - 1 : j + 1;
-                lerpColumns(level.row(j), following >= 0 && following < lh ? level.row(following) : nullptr, taps,
+                resampleRow(level.row(j), following >= 0 && following < lh ? level.row(following) : nullptr, taps,
                             rowBuf[k], t.width);
                 *held[k] = j;
                 return rowBuf[k];
@@ -623,7 +619,7 @@ void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int
 #endif
     if (alpha >= 255)
         sourceOverRow(src, dst, n);
-    else if (alpha > 0)
+    else
         fadedOverRow(src, dst, n, alpha);
 }
 

@@ -74,7 +74,8 @@ void sharpenLuminance(const Target& in, const Target& out, float sharpness, bool
 // dst = src over dst.
 void sourceOver(const Target& src, const Target& dst);
 void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n);
-// dst = src faded to alpha / 255 over dst; the arithmetic of Qt's own source-over with an opacity.
+// dst = src faded to alpha / 255 (255 or more: as it is) over dst; the arithmetic of Qt's own
+// source-over with an opacity.
 void sourceOverRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha);
 // out = top over bottom, in one pass.
 void sourceOverRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t* __restrict out, int n);
