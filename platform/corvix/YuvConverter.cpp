@@ -1,11 +1,11 @@
 #include "corvix/YuvConverter.h"
 
+#include "picture/VectorKernels.h"
+
 #include <algorithm>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef PICTURE_AVX2
 #include <immintrin.h>
-#define CORVIX_AVX2 1
-#define CORVIX_AVX2_FN __attribute__((target("avx2")))
 #endif
 
 namespace corvix {
@@ -57,35 +57,35 @@ void convertRowsPortable(const uint32_t* top, const uint32_t* bottom, bool twoRo
     }
 }
 
-#ifdef CORVIX_AVX2
+#ifdef PICTURE_AVX2
 // Two 16-bit coefficients for the (low, high) lanes of each 32-bit pixel.
-CORVIX_AVX2_FN inline __m256i pair(int low, int high)
+PICTURE_AVX2_FN inline __m256i pair(int low, int high)
 {
     return _mm256_set1_epi32(int((uint32_t(uint16_t(high)) << 16) | uint16_t(low)));
 }
 
 // Luma of eight pixels, as eight 32-bit values in order.
-CORVIX_AVX2_FN inline __m256i luma8(__m256i br, __m256i ga)
+PICTURE_AVX2_FN inline __m256i luma8(__m256i br, __m256i ga)
 {
     const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(br, pair(kYB, kYR)), _mm256_madd_epi16(ga, pair(kYG, 0)));
     return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(kYOffset)), 15);
 }
 
-CORVIX_AVX2_FN inline void storeBytes16(uint8_t* out, __m256i a, __m256i b)
+PICTURE_AVX2_FN inline void storeBytes16(uint8_t* out, __m256i a, __m256i b)
 {
     const __m128i a16 = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
     const __m128i b16 = _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a16, b16));
 }
 
-CORVIX_AVX2_FN inline void storeBytes8(uint8_t* out, __m256i a)
+PICTURE_AVX2_FN inline void storeBytes8(uint8_t* out, __m256i a)
 {
     const __m128i a16 = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a16, a16));
 }
 
 // One chroma plane's eight samples from the vertical sums of pixels 0-7 and 8-15.
-CORVIX_AVX2_FN inline __m256i chroma8(__m256i brA, __m256i gaA, __m256i brB, __m256i gaB, int kr, int kg, int kb)
+PICTURE_AVX2_FN inline __m256i chroma8(__m256i brA, __m256i gaA, __m256i brB, __m256i gaB, int kr, int kg, int kb)
 {
     const __m256i cbr = pair(kb, kr), cg = pair(kg, 0);
     const __m256i a = _mm256_add_epi32(_mm256_madd_epi16(brA, cbr), _mm256_madd_epi16(gaA, cg));
@@ -96,7 +96,7 @@ CORVIX_AVX2_FN inline __m256i chroma8(__m256i brA, __m256i gaA, __m256i brB, __m
 }
 
 // The columns of whole blocks of sixteen; returns where the portable loop takes over.
-CORVIX_AVX2_FN int convertRowPairAvx2(const uint32_t* top, const uint32_t* bottom, int width, uint8_t* y0, uint8_t* y1,
+PICTURE_AVX2_FN int convertRowPairAvx2(const uint32_t* top, const uint32_t* bottom, int width, uint8_t* y0, uint8_t* y1,
                                       uint8_t* u, uint8_t* v)
 {
     const __m256i low = _mm256_set1_epi32(0x00ff00ff);
@@ -121,17 +121,17 @@ CORVIX_AVX2_FN int convertRowPairAvx2(const uint32_t* top, const uint32_t* botto
     return x;
 }
 
-bool haveAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
-void convert(const uint8_t* pixels, ptrdiff_t stride, int width, int height, const Yuv420Planes& out, bool vectors)
+} // namespace
+
+void convertToYuv420(const uint8_t* pixels, ptrdiff_t stride, int width, int height, const Yuv420Planes& out)
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
+#ifdef PICTURE_AVX2
+    const bool vectors = picture::detail::useAvx2();
+#endif
     for (int row = 0; row < height; row += 2) {
         const bool twoRows = row + 1 < height;
         const auto* top = reinterpret_cast<const uint32_t*>(pixels + stride * row);
@@ -141,31 +141,13 @@ void convert(const uint8_t* pixels, ptrdiff_t stride, int width, int height, con
         uint8_t* u = out.u + out.uStride * (row / 2);
         uint8_t* v = out.v + out.vStride * (row / 2);
         int x = 0;
-#ifdef CORVIX_AVX2
+#ifdef PICTURE_AVX2
         // A lone last row would write its luma twice over the same line: the portable loop takes it.
-        if (vectors && twoRows)
+        if (twoRows && vectors)
             x = convertRowPairAvx2(top, bottom, width, y0, y1, u, v);
-#else
-        (void)vectors;
 #endif
         convertRowsPortable(top, bottom, twoRows, x, width, y0, y1, u, v);
     }
-}
-
-} // namespace
-
-void convertToYuv420(const uint8_t* pixels, ptrdiff_t stride, int width, int height, const Yuv420Planes& out)
-{
-#ifdef CORVIX_AVX2
-    convert(pixels, stride, width, height, out, haveAvx2());
-#else
-    convert(pixels, stride, width, height, out, false);
-#endif
-}
-
-void convertToYuv420Portable(const uint8_t* pixels, ptrdiff_t stride, int width, int height, const Yuv420Planes& out)
-{
-    convert(pixels, stride, width, height, out, false);
 }
 
 } // namespace corvix

@@ -16,10 +16,8 @@ struct Yuv420Planes {
 
 // Premultiplied 0xAARRGGBB pixels (colours as shown over black) to 4:2:0 BT.601 limited range,
 // what untagged H.264 and MPEG-2 video is read as. Each chroma sample is the mean of its 2 x 2
-// pixels; an odd last row or column pairs with itself.
+// pixels; an odd last row or column pairs with itself. Vector loops are used as the picture
+// layer's kernel choice allows (picture::detail::setVectorKernels).
 void convertToYuv420(const uint8_t* pixels, ptrdiff_t stride, int width, int height, const Yuv420Planes& out);
-
-// The same with the portable loops only, to check the vector ones against.
-void convertToYuv420Portable(const uint8_t* pixels, ptrdiff_t stride, int width, int height, const Yuv420Planes& out);
 
 } // namespace corvix

@@ -1,6 +1,7 @@
 // Frames to encoder planes: the colours of the standard matrix, chroma as the mean of each 2 x 2
 // block, odd edges, and the vector loops against the portable ones.
 #include "corvix/YuvConverter.h"
+#include "picture/Kernels.h"
 
 #include <QColor>
 #include <QImage>
@@ -26,9 +27,11 @@ struct Planes {
 
 Planes convert(const QImage& img, bool portable = false)
 {
+    using picture::detail::VectorKernels;
     Planes p(img.width(), img.height());
-    (portable ? corvix::convertToYuv420Portable : corvix::convertToYuv420)(img.constBits(), img.bytesPerLine(),
-                                                                           img.width(), img.height(), p.view());
+    picture::detail::setVectorKernels(portable ? VectorKernels::Portable : VectorKernels::Automatic);
+    corvix::convertToYuv420(img.constBits(), img.bytesPerLine(), img.width(), img.height(), p.view());
+    picture::detail::setVectorKernels(VectorKernels::Automatic);
     return p;
 }
 
