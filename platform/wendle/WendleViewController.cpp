@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -69,7 +70,7 @@ void WendleViewController::loadView()
     zoom_ = new QSlider(Qt::Horizontal, root);
     zoom_->setObjectName(QStringLiteral("zoom_"));
     zoom_->setRange(0, static_cast<int>(kZoomScale));
-    zoom_->setValue(static_cast<int>(browser_->zoomValue() * kZoomScale));
+    zoom_->setValue(static_cast<int>(std::lround(browser_->zoomValue() * kZoomScale)));
     layout->addWidget(zoom_);
     connect(zoom_, &QSlider::valueChanged, this, [this](int v) {
         if (browser_)
@@ -136,7 +137,8 @@ void WendleViewController::initialyExpandMainItem(unsigned main, unsigned sub, d
     view();
     if (browser_ && std::isfinite(zoomRatio)) {
         browser_->setZoomValue(static_cast<float>(zoomRatio));
-        zoom_->setValue(static_cast<int>(browser_->zoomValue() * kZoomScale));
+        const QSignalBlocker block(zoom_);
+        zoom_->setValue(static_cast<int>(std::lround(browser_->zoomValue() * kZoomScale)));
     }
     if (main >= static_cast<unsigned>(sourceList_->topLevelItemCount()))
         return;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSlider>
+#include <cmath>
 
 namespace {
 
@@ -47,7 +48,7 @@ void RecordMediaViewController::awakeFromNib()
     }
     if (sldZoom_) {
         if (vRecordImageBrowserView_)
-            sldZoom_->setValue(static_cast<int>(vRecordImageBrowserView_->zoomValue() * kZoomScale));
+            sldZoom_->setValue(static_cast<int>(std::lround(vRecordImageBrowserView_->zoomValue() * kZoomScale)));
         connect(sldZoom_, &QSlider::valueChanged, this, [this](int v) { zoomValueChange(v / kZoomScale); });
     }
     if (!strRecordDirectoryPath_.isEmpty())
