@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kMinSide = 40;
-constexpr int kMaxSide = 300;
-constexpr int kSpacing = 12;
+constexpr int kMinSide = 32;
+constexpr int kMaxSide = 224;
+constexpr int kSpacing = 10;
 constexpr int kTitleHeight = 18;
 constexpr double kDragThreshold = 4;
 

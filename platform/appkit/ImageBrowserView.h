@@ -11,7 +11,7 @@
 //
 // Main thread only. The data source and delegate are not owned and must outlive the view or be
 // cleared first.
-#include "appkit/Pasteboard.h"
+#include "foundation/Pasteboard.h"
 #include "appkit/View.h"
 
 #include <QColor>

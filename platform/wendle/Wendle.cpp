@@ -1,6 +1,6 @@
 #include "wendle/Wendle.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 
 #include <QDir>
 #include <QFileInfo>

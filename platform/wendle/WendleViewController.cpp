@@ -1,7 +1,7 @@
 #include "wendle/WendleViewController.h"
 
 #include "appkit/ImageBrowserThumbnails.h"
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,6 +66,10 @@ void WendleViewController::loadView()
     browser_->setDelegate(this);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+    sourceList_->setMinimumHeight(60);
+    browser_->setMinimumHeight(120);
+    splitter->setSizes({130, 370});
     layout->addWidget(splitter);
     zoom_ = new QSlider(Qt::Horizontal, root);
     zoom_->setObjectName(QStringLiteral("zoom_"));

@@ -1,7 +1,7 @@
 #include "RecordTestSupport.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 #include "library/record/RecordLevelIndicator.h"
 #include "library/record/RecordVideoWndController.h"
 #include "library/record/TimeShowView.h"

@@ -1,4 +1,4 @@
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 #include "appkit/DragSession.h"
 #include "appkit/ImageBrowserThumbnails.h"
 #include "support/TestSupport.h"

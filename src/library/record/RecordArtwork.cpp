@@ -1,6 +1,6 @@
 #include "library/record/RecordArtwork.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 
 #include <QFont>
 #include <QHash>

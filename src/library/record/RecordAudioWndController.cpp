@@ -1,7 +1,7 @@
 #include "library/record/RecordAudioWndController.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "library/record/RecordDeviceProvider.h"
 #include "library/record/RecordFileNames.h"
 #include "library/record/RecordLevelIndicator.h"

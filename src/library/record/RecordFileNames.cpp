@@ -1,6 +1,6 @@
 #include "library/record/RecordFileNames.h"
 
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "library/record/RecordLevelIndicator.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "library/record/RecordMediaViewController.h"
 
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 #include "appkit/ImageBrowserThumbnails.h"
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 #include "library/record/RecordImageBrowserView.h"
 #include "library/record/RecordLog.h"
 #include "library/record/RecordViews.h"

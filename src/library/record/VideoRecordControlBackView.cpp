@@ -1,6 +1,6 @@
 #include "library/record/VideoRecordControlBackView.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 
 #include <QLinearGradient>
 #include <QPainter>
