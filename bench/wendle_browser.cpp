@@ -2,9 +2,10 @@
 // longest the main thread is held, and how fast thumbnails arrive next to the floor of decoding
 // the same photos at thumbnail size on every core.
 //
-//   bench_wendle_browser [--count N] [--folder DIR] [--width W --height H]
+//   bench_wendle_browser [--count N] [--folder DIR] [--width W --height H] [--jobs J]
 //
-// The photos (W x H JPEGs, 4000 x 3000 by default) are made once in DIR and reused by later runs.
+// The photos (W x H JPEGs, 4000 x 3000 by default) are made once in DIR, on J threads, and reused
+// by later runs.
 #include "appkit/ImageBrowserThumbnails.h"
 #include "wendle/WendleViewController.h"
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct Options {
     QString folder = QDir::temp().filePath("studio-bench-photos");
     int width = 4000;
     int height = 3000;
+    int jobs = 4; // threads that make the photos: the machine is shared
 };
 
 Options parse(int argc, char** argv)
@@ -44,6 +47,8 @@ Options parse(int argc, char** argv)
             o.folder = value;
         else if (key == "--width")
             o.width = std::clamp(value.toInt(), 16, 20000);
+        else if (key == "--jobs")
+            o.jobs = std::clamp(value.toInt(), 1, 256);
         else if (key == "--height")
             o.height = std::clamp(value.toInt(), 16, 20000);
     }
@@ -79,10 +84,9 @@ void makePhoto(const Options& o, int i)
 }
 
 template <class F>
-double onAllCores(int count, F work)
+double onThreads(int threads, int count, F work)
 {
     std::atomic<int> next{0};
-    const int threads = std::max(1u, std::thread::hardware_concurrency());
     QElapsedTimer timer;
     timer.start();
     std::vector<std::thread> pool;
@@ -94,6 +98,12 @@ double onAllCores(int count, F work)
     for (auto& t : pool)
         t.join();
     return timer.nsecsElapsed() / 1e9;
+}
+
+template <class F>
+double onAllCores(int count, F work)
+{
+    return onThreads(std::max(1, static_cast<int>(std::thread::hardware_concurrency())), count, work);
 }
 
 void generate(const Options& o)
@@ -109,7 +119,7 @@ void generate(const Options& o)
         return;
     std::printf("making %zu photos of %d x %d in %s ...\n", missing.size(), o.width, o.height, qPrintable(o.folder));
     std::fflush(stdout);
-    const double s = onAllCores(static_cast<int>(missing.size()), [&](int k) { makePhoto(o, missing[static_cast<size_t>(k)]); });
+    const double s = onThreads(o.jobs, static_cast<int>(missing.size()), [&](int k) { makePhoto(o, missing[static_cast<size_t>(k)]); });
     std::printf("made in %.1f s\n", s);
 }
 
@@ -126,10 +136,20 @@ double floorSeconds(const Options& o, int side)
     });
 }
 
+// The calling thread's CPU time: a gap the main thread spends waiting for a core is not its work.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 struct BrowserRun {
     double firstPlaceholdersMs = -1;
     double allThumbnailsSeconds = 0;
     double longestStallMs = 0;
+    double longestBusyMs = 0; // main-thread CPU time within the longest such gap
+    double busyInLongestGapMs = 0;
     int thumbnails = 0;
     qint64 cacheBytes = 0;
 };
@@ -145,6 +165,10 @@ BrowserRun runBrowser(const Options& o, qint64 cacheLimit)
     grid->setPrefetchCount(o.count);
     grid->thumbnails()->setCacheLimit(cacheLimit);
 
+    // The window has been on screen before the folder is chosen: fonts and styles are loaded.
+    controller.view()->repaint();
+    QCoreApplication::processEvents();
+
     QSet<QString> arrived;
     QElapsedTimer clock;
     QObject::connect(grid->thumbnails(), &ImageBrowserThumbnails::ready, grid, [&](const QString& path) {
@@ -154,13 +178,23 @@ BrowserRun runBrowser(const Options& o, qint64 cacheLimit)
     });
     // The main thread's pulse: the longest gap between two 5 ms ticks, less the 5 ms.
     QElapsedTimer pulse;
+    double cpuAtTick = threadCpuMs();
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        run.longestStallMs = std::max(run.longestStallMs, pulse.nsecsElapsed() / 1e6 - 5.0);
+        const double gap = pulse.nsecsElapsed() / 1e6 - 5.0;
+        const double cpu = threadCpuMs() - cpuAtTick;
+        if (gap > run.longestStallMs) {
+            run.longestStallMs = gap;
+            run.busyInLongestGapMs = cpu;
+        }
+        run.longestBusyMs = std::max(run.longestBusyMs, cpu);
         pulse.restart();
-        grid->update(); // a display refresh
+        cpuAtTick = threadCpuMs();
     });
+    QTimer refresh; // the display asks for a picture 60 times a second
+    QObject::connect(&refresh, &QTimer::timeout, grid, [grid] { grid->update(); });
+    refresh.start(16);
 
     clock.start();
     pulse.start();
@@ -174,6 +208,7 @@ BrowserRun runBrowser(const Options& o, qint64 cacheLimit)
         }
     }
     ticker.stop();
+    refresh.stop();
     run.thumbnails = arrived.size();
     run.cacheBytes = grid->thumbnails()->cacheBytes();
     return run;
@@ -202,7 +237,9 @@ int main(int argc, char** argv)
 
     std::printf("photos %d (%d x %d), thumbnail side %d, cores %d\n", o.count, o.width, o.height, side, cores);
     std::printf("first placeholders      %.1f ms (goal <= 100)\n", run.firstPlaceholdersMs);
-    std::printf("longest main-thread gap %.1f ms (goal <= 50)\n", run.longestStallMs);
+    std::printf("longest main-thread gap %.1f ms (goal <= 50), of which main-thread work %.1f ms\n", run.longestStallMs,
+                run.busyInLongestGapMs);
+    std::printf("longest main-thread work between two ticks %.1f ms\n", run.longestBusyMs);
     std::printf("floor (scaled reader, all cores) %.2f s = %.1f photos/s (runs %.2f s, %.2f s)\n", floor, o.count / floor,
                 floorBefore, floorAfter);
     std::printf("browser thumbnails      %d in %.2f s = %.1f photos/s\n", run.thumbnails, run.allThumbnailsSeconds,

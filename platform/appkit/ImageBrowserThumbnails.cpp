@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +39,9 @@ QImage canvas(int side)
 
 ImageBrowserThumbnails::ImageBrowserThumbnails(int threads, QObject* parent) : QObject(parent)
 {
-    const int n = threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    // One core is left to the main thread, which paints what the workers make.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int n = threads > 0 ? threads : std::max(1, cores - 1);
     for (int i = 0; i < n; ++i)
         workers_.emplace_back([this] { workerLoop(); });
 }
@@ -146,6 +150,8 @@ void ImageBrowserThumbnails::evict()
 
 void ImageBrowserThumbnails::workerLoop()
 {
+    // A shade below the main thread: a busy grid must not make the interface wait.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 1);
     for (;;) {
         Job job;
         {
@@ -190,16 +196,19 @@ void ImageBrowserThumbnails::deliver(const QString& path, int side, QImage image
     emit ready(path);
 }
 
+QString ImageBrowserThumbnails::kindOfSuffix(const QString& suffix)
+{
+    const QString lower = suffix.toLower();
+    for (const char* kind : {"audio", "video", "image"})
+        if (suffixes(kind).contains(lower))
+            return QString::fromLatin1(kind);
+    return QStringLiteral("file");
+}
+
 QString ImageBrowserThumbnails::kindOfPath(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("folder");
-    const QString suffix = info.suffix().toLower();
-    for (const char* kind : {"audio", "video", "image"})
-        if (suffixes(kind).contains(suffix))
-            return QString::fromLatin1(kind);
-    return QStringLiteral("file");
+    return info.isDir() ? QStringLiteral("folder") : kindOfSuffix(info.suffix());
 }
 
 QImage ImageBrowserThumbnails::makeThumbnail(const QString& path, int side)
@@ -208,10 +217,9 @@ QImage ImageBrowserThumbnails::makeThumbnail(const QString& path, int side)
     const QFileInfo info(path);
     // Only regular files are opened: a FIFO would block, a link loop does not exist.
     const bool readable = info.exists() && info.isFile() && info.size() > 0 && info.size() <= kMaxDecodedFileBytes;
-    const QString kind = kindOfPath(path);
+    const QString kind = info.isDir() ? QStringLiteral("folder") : kindOfSuffix(info.suffix());
     if (readable && kind != QLatin1String("audio") && kind != QLatin1String("video")) {
         QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
         const QSize full = reader.size();
         if (full.isValid() && full.width() > 0 && full.height() > 0) {
             QSize scaled = full.scaled(s, s, Qt::KeepAspectRatio);

@@ -23,7 +23,7 @@ class ImageBrowserThumbnails : public QObject {
 public:
     enum class Priority { Visible, Prefetch };
 
-    // threads 0: one per core.
+    // threads 0: one per core but one.
     explicit ImageBrowserThumbnails(int threads = 0, QObject* parent = nullptr);
     ~ImageBrowserThumbnails() override;
 
@@ -48,6 +48,8 @@ public:
     static QImage makeThumbnail(const QString& path, int side);
     // The icon for a file of this name at that side ("audio", "video", "image", "folder", "file").
     static QString kindOfPath(const QString& path);
+    // The same from the name's suffix alone, without looking at the file.
+    static QString kindOfSuffix(const QString& suffix);
     static QImage iconForKind(const QString& kind, int side);
 
 signals:

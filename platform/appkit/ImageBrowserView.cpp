@@ -59,6 +59,7 @@ void ImageBrowserView::reloadData()
     if (anchor_ >= count_)
         anchor_ = -1;
     thumbnails_->cancelPrefetch();
+    cells_.clear();
     relayout();
     if (kept != selection_)
         changeSelection(kept);
@@ -88,6 +89,7 @@ void ImageBrowserView::setBackgroundColor(const QColor& color)
 
 void ImageBrowserView::setTitleAttributes(const QFont& font, const QColor& color)
 {
+    cells_.clear();
     titleFont_ = font;
     titleColor_ = color;
     update();
@@ -203,55 +205,81 @@ void ImageBrowserView::requestThumbnails()
                                        ImageBrowserThumbnails::Priority::Prefetch);
 }
 
+const ImageBrowserView::Cell& ImageBrowserView::cellFor(ImageBrowserItem* item, int side, int titleWidth)
+{
+    bool placeholder = false;
+    const QImage image = imageForItem(item, side, &placeholder);
+    // Keyed by what the cell shows, so a still that arrives or changes makes a new entry.
+    const QString key = item->imageUID() + QLatin1Char('|') + QString::number(side) + QLatin1Char('|') +
+                        QString::number(image.isNull() ? 0 : image.cacheKey());
+    auto it = cells_.find(key);
+    if (it != cells_.end())
+        return it.value();
+    Cell cell;
+    cell.placeholder = placeholder;
+    if (!image.isNull()) {
+        // Scaled once, smoothly; every paint after that is a plain copy.
+        const QSize fit = image.size().scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        cell.picture = (fit == image.size() ? image : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    cell.title = QFontMetrics(titleFont_).elidedText(item->imageTitle(), Qt::ElideMiddle, titleWidth);
+    return cells_.insert(key, std::move(cell)).value();
+}
+
 void ImageBrowserView::drawRect(const Rect&, QPainter& painter)
 {
     painter.fillRect(QRectF(0, 0, width(), height()), background_);
     if (!dataSource_ || count_ == 0)
         return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
     const Metrics m = metrics();
     const auto [first, end] = visibleRange();
+    // The cache holds a few screens of cells; beyond that it starts again.
+    if (cells_.size() > 4 * (end - first) + 256)
+        cells_.clear();
     const QFontMetrics fm(titleFont_);
+    painter.setFont(titleFont_);
     for (int i = first; i < end; ++i) {
         ImageBrowserItem* item = dataSource_->imageBrowserItemAtIndex(this, i);
         if (!item)
             continue;
-        const Rect cell = itemFrameAtIndex(i);
-        const double picX = cell.origin.x + kSpacing / 2.0;
-        const double picY = cell.origin.y + kSpacing / 2.0 + kTitleHeight;
+        const Rect frame = itemFrameAtIndex(i);
+        const double picX = frame.origin.x + kSpacing / 2.0;
+        const double picY = frame.origin.y + kSpacing / 2.0 + kTitleHeight;
         const bool selected = selection_.contains(i);
+        const Cell& cell = cellFor(item, m.side, m.cellWidth - 4);
         if (selected) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
             QPainterPath box;
             box.addRoundedRect(QRectF(picX - 4, picY - 4, m.side + 8, m.side + 8), 6, 6);
             painter.fillPath(box, QColor(255, 255, 255, 40));
+            painter.setRenderHint(QPainter::Antialiasing, false);
         }
-        bool placeholder = false;
-        const QImage image = imageForItem(item, m.side, &placeholder);
-        if (placeholder || image.isNull()) {
-            QPainterPath slot;
-            slot.addRoundedRect(QRectF(picX + m.side * 0.1, picY + m.side * 0.1, m.side * 0.8, m.side * 0.8), 4, 4);
-            painter.fillPath(slot, QColor(255, 255, 255, placeholder ? 22 : 12));
+        if (cell.picture.isNull()) {
+            const double inset = m.side * 0.1;
+            painter.fillRect(QRectF(picX + inset, picY + inset, m.side - 2 * inset, m.side - 2 * inset),
+                             QColor(255, 255, 255, cell.placeholder ? 22 : 12));
         } else {
-            const QSizeF fit = QSizeF(image.size()).scaled(QSizeF(m.side, m.side), Qt::KeepAspectRatio);
-            const Rect r = makeRect(picX + (m.side - fit.width()) / 2, picY + (m.side - fit.height()) / 2, fit.width(),
-                                    fit.height());
-            drawImage(painter, r, image);
+            const QSize size = cell.picture.size();
+            drawImage(painter,
+                      makeRect(std::floor(picX + (m.side - size.width()) / 2.0), std::floor(picY + (m.side - size.height()) / 2.0),
+                               size.width(), size.height()),
+                      cell.picture);
         }
         // The title, upright, centred under the picture.
-        const QString title = fm.elidedText(item->imageTitle(), Qt::ElideMiddle, m.cellWidth - 4);
-        const Rect titleRect = makeRect(cell.origin.x + 2, cell.origin.y + kSpacing / 2.0 - 2, m.cellWidth - 4, kTitleHeight);
+        const Rect titleRect = makeRect(frame.origin.x + 2, frame.origin.y + kSpacing / 2.0 - 2, m.cellWidth - 4, kTitleHeight);
         if (selected) {
-            const int tw = fm.horizontalAdvance(title) + 10;
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            const int tw = fm.horizontalAdvance(cell.title) + 10;
             QPainterPath pill;
             pill.addRoundedRect(QRectF(titleRect.origin.x + (titleRect.size.width - tw) / 2, titleRect.origin.y + 1, tw,
                                        kTitleHeight - 2),
                                 (kTitleHeight - 2) / 2.0, (kTitleHeight - 2) / 2.0);
             painter.fillPath(pill, QColor(56, 117, 215));
+            painter.setRenderHint(QPainter::Antialiasing, false);
         }
-        painter.setFont(titleFont_);
         painter.setPen(titleColor_);
-        drawText(painter, titleRect, title, Qt::AlignHCenter | Qt::AlignVCenter);
+        drawText(painter, titleRect, cell.title, Qt::AlignHCenter | Qt::AlignVCenter);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -133,6 +134,13 @@ private:
     void relayout();
     void requestThumbnails();
     QImage imageForItem(ImageBrowserItem* item, int side, bool* placeholder);
+    // What a cell draws, made once per item, size and picture.
+    struct Cell {
+        QImage picture; // at its drawn size; null while there is none
+        QString title;  // elided to the cell
+        bool placeholder = false;
+    };
+    const Cell& cellFor(ImageBrowserItem* item, int side, int titleWidth);
     void changeSelection(ImageBrowserIndexes indexes);
 
     ImageBrowserDataSource* dataSource_ = nullptr;
@@ -147,6 +155,7 @@ private:
     QScrollBar* scrollBar_ = nullptr;
     std::shared_ptr<ImageBrowserThumbnails> thumbnails_;
     int prefetch_ = 200;
+    QHash<QString, Cell> cells_;
     Point pressPoint_;
     int pressIndex_ = -1;
     bool dragStarted_ = false;

@@ -175,7 +175,7 @@ void WendleViewController::listFolder(const QString& folder, const QSet<QString>
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         // By name only: nothing is opened here.
-        if (!kinds.contains(ImageBrowserThumbnails::kindOfPath(path)))
+        if (!kinds.contains(ImageBrowserThumbnails::kindOfSuffix(QFileInfo(name).suffix())))
             continue;
         out.push_back(path);
         if (out.size() >= size) {
