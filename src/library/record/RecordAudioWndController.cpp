@@ -2,6 +2,7 @@
 
 #include "appkit/AlertPanel.h"
 #include "foundation/RunLoopTimer.h"
+#include "library/record/RecordControls.h"
 #include "library/record/RecordDeviceProvider.h"
 #include "library/record/RecordFileNames.h"
 #include "library/record/RecordLevelIndicator.h"
@@ -17,14 +18,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-namespace {
-
-// The slider runs over whole steps; its value is the step over this.
-constexpr double kSliderScale = 1000.0;
-
-double sliderValue(const QSlider* slider) { return slider ? slider->value() / kSliderScale : 1.0; }
-
-} // namespace
 
 RecordAudioWndController::RecordAudioWndController(QObject* parent)
     : WindowController(QStringLiteral("RecordAudioWnd"), parent), audioRecorder_(std::make_unique<AudioRecorder>()),
@@ -125,10 +118,7 @@ void RecordAudioWndController::chooseAudioDevice(QObject*)
 
 void RecordAudioWndController::setRecordVolume(QObject*)
 {
-    const double value = sliderValue(slideVolume_);
-    audioRecorder_->setRecordVolume(value);
-    if (lblShowVolume_)
-        lblShowVolume_->setText(QStringLiteral("%1%").arg(static_cast<int>(value * 100)));
+    RecordControls::applyVolume(slideVolume_, lblShowVolume_, *audioRecorder_);
 }
 
 bool RecordAudioWndController::isPlayProjectAudio_()
@@ -219,11 +209,7 @@ void RecordAudioWndController::endGetLevel() { timerLevel_.reset(); }
 
 void RecordAudioWndController::showLevelTimer()
 {
-    const double level = levelSource_ ? levelSource_() : audioRecorder_->audioLevel();
-    const float reading = static_cast<float>(level * 3.0);
-    const float smoothed = levelHistory().push(reading);
-    if (audioLevel_)
-        audioLevel_->setDoubleValue(audioLevel_->maxValue() * smoothed);
+    RecordControls::showLevel(audioLevel_, levelHistory(), levelSource_ ? levelSource_() : audioRecorder_->audioLevel());
 }
 
 QComboBox* RecordAudioWndController::audioDevicesPopUp() { window(); return popAudioDevices_; }

@@ -5,6 +5,7 @@
 #include "foundation/MainThread.h"
 #include "foundation/MonotonicClock.h"
 #include "foundation/RunLoopTimer.h"
+#include "library/record/RecordControls.h"
 #include "library/record/RecordDeviceProvider.h"
 #include "library/record/RecordFileNames.h"
 #include "library/record/RecordLevelIndicator.h"
@@ -29,14 +30,11 @@
 
 namespace {
 
-constexpr double kSliderScale = 1000.0;
 const QString kNone = QStringLiteral("None");
 const QString kRecordTitle = QStringLiteral("Record");
 const QString kStopRecordTitle = QStringLiteral("Stop Record");
 // A camera that never finishes its file is given up on after this long; what it wrote is kept.
 constexpr int kMaxWaitPolls = 600;
-
-double sliderValue(const QSlider* slider) { return slider ? slider->value() / kSliderScale : 1.0; }
 
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -192,10 +190,7 @@ void RecordVideoWndController::chooseAudioDevice(QObject*) { flushRecordDeviceSo
 
 void RecordVideoWndController::setAudioVolume(QObject*)
 {
-    const double value = sliderValue(sldVolumeSet_);
-    audioRecorder_->setRecordVolume(value);
-    if (lblVolume_)
-        lblVolume_->setText(QStringLiteral("%1%").arg(static_cast<int>(value * 100)));
+    RecordControls::applyVolume(sldVolumeSet_, lblVolume_, *audioRecorder_);
 }
 
 void RecordVideoWndController::startRecord(QObject*)
@@ -387,9 +382,7 @@ void RecordVideoWndController::showLevelTimer()
         audioLevel_->setDoubleValue(0);
         return;
     }
-    const double level = levelSource_ ? levelSource_() : audioRecorder_->audioLevel();
-    const float smoothed = levelHistory().push(static_cast<float>(level * 3.0));
-    audioLevel_->setDoubleValue(audioLevel_->maxValue() * smoothed);
+    RecordControls::showLevel(audioLevel_, levelHistory(), levelSource_ ? levelSource_() : audioRecorder_->audioLevel());
 }
 
 QComboBox* RecordVideoWndController::cameraPopUp() { window(); return popCameraDevices_; }
