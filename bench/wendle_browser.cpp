@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QEvent>
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -144,6 +146,20 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> painted) : painted_(std::move(painted)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_();
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
+
 struct BrowserRun {
     double firstPlaceholdersMs = -1;
     double allThumbnailsSeconds = 0;
@@ -152,9 +168,10 @@ struct BrowserRun {
     double busyInLongestGapMs = 0;
     int thumbnails = 0;
     qint64 cacheBytes = 0;
+    qint64 cacheLimit = 0;
 };
 
-BrowserRun runBrowser(const Options& o, qint64 cacheLimit)
+BrowserRun runBrowser(const Options& o)
 {
     BrowserRun run;
     WendleViewController controller;
@@ -163,7 +180,7 @@ BrowserRun runBrowser(const Options& o, qint64 cacheLimit)
     ImageBrowserView* grid = controller.browserView();
     grid->setZoomValue(0.4f);
     grid->setPrefetchCount(o.count);
-    grid->thumbnails()->setCacheLimit(cacheLimit);
+    run.cacheLimit = grid->thumbnails()->cacheLimit(); // the cap the application uses
 
     // The window has been on screen before the folder is chosen: fonts and styles are loaded.
     controller.view()->repaint();
@@ -196,16 +213,19 @@ BrowserRun runBrowser(const Options& o, qint64 cacheLimit)
     QObject::connect(&refresh, &QTimer::timeout, grid, [grid] { grid->update(); });
     refresh.start(16);
 
+    // The first frame the grid paints with items in it: its first row of placeholders.
+    PaintWatch watch([&] {
+        if (run.firstPlaceholdersMs < 0 && grid->numberOfItems() > 0)
+            run.firstPlaceholdersMs = clock.nsecsElapsed() / 1e6;
+    });
+    grid->installEventFilter(&watch);
+
     clock.start();
     pulse.start();
     ticker.start(5);
     controller.showFolder(o.folder, {QStringLiteral("image")});
     while (arrived.size() < o.count && clock.elapsed() < 600000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (run.firstPlaceholdersMs < 0 && grid->numberOfItems() > 0) {
-            grid->repaint();
-            run.firstPlaceholdersMs = clock.nsecsElapsed() / 1e6;
-        }
     }
     ticker.stop();
     refresh.stop();
@@ -229,22 +249,21 @@ int main(int argc, char** argv)
     const int cores = std::max(1u, std::thread::hardware_concurrency());
 
     const double floorBefore = floorSeconds(o, side);
-    // Room for every thumbnail of the run, so none is made twice; the default cap stays for use.
-    const qint64 perThumbnail = qint64(side) * side * 4;
-    const BrowserRun run = runBrowser(o, perThumbnail * o.count + (64 << 20));
+    const BrowserRun run = runBrowser(o);
     const double floorAfter = floorSeconds(o, side);
-    const double floor = std::min(floorBefore, floorAfter);
+    // Measured before and after, so that a change in the machine's load falls on both sides.
+    const double floor = (floorBefore + floorAfter) / 2;
 
     std::printf("photos %d (%d x %d), thumbnail side %d, cores %d\n", o.count, o.width, o.height, side, cores);
     std::printf("first placeholders      %.1f ms (goal <= 100)\n", run.firstPlaceholdersMs);
     std::printf("longest main-thread gap %.1f ms (goal <= 50), of which main-thread work %.1f ms\n", run.longestStallMs,
                 run.busyInLongestGapMs);
     std::printf("longest main-thread work between two ticks %.1f ms\n", run.longestBusyMs);
-    std::printf("floor (scaled reader, all cores) %.2f s = %.1f photos/s (runs %.2f s, %.2f s)\n", floor, o.count / floor,
+    std::printf("floor (scaled reader, all cores) %.2f s = %.1f photos/s (mean of %.2f s before, %.2f s after)\n", floor, o.count / floor,
                 floorBefore, floorAfter);
     std::printf("browser thumbnails      %d in %.2f s = %.1f photos/s\n", run.thumbnails, run.allThumbnailsSeconds,
                 run.thumbnails / std::max(1e-9, run.allThumbnailsSeconds));
     std::printf("ratio to floor          %.2f (goal >= 0.8)\n", floor / std::max(1e-9, run.allThumbnailsSeconds));
-    std::printf("thumbnail cache         %.1f MB\n", run.cacheBytes / 1048576.0);
+    std::printf("thumbnail cache         %.1f MB (cap %.0f MB)\n", run.cacheBytes / 1048576.0, run.cacheLimit / 1048576.0);
     return run.thumbnails == o.count ? 0 : 1;
 }

@@ -187,22 +187,36 @@ QImage ImageBrowserView::imageForItem(ImageBrowserItem* item, int side, bool* pl
     return image;
 }
 
-void ImageBrowserView::requestThumbnails()
+void ImageBrowserView::requestThumbnails(int prefetchFrom)
 {
     if (!dataSource_ || count_ == 0)
         return;
     const auto [first, end] = visibleRange();
     const int side = cellSide();
+    auto request = [&](int i, ImageBrowserThumbnails::Priority priority) {
+        if (ImageBrowserItem* item = dataSource_->imageBrowserItemAtIndex(this, i))
+            if (item->imageRepresentationType() == ImageBrowserRepresentation::Path)
+                thumbnails_->thumbnail(item->imageRepresentation().toString(), side, priority);
+    };
     for (int i = first; i < end; ++i)
-        if (ImageBrowserItem* item = dataSource_->imageBrowserItemAtIndex(this, i))
-            if (item->imageRepresentationType() == ImageBrowserRepresentation::Path)
-                thumbnails_->thumbnail(item->imageRepresentation().toString(), side);
+        request(i, ImageBrowserThumbnails::Priority::Visible);
     const int stop = std::min(count_, end + prefetch_);
-    for (int i = end; i < stop; ++i)
-        if (ImageBrowserItem* item = dataSource_->imageBrowserItemAtIndex(this, i))
-            if (item->imageRepresentationType() == ImageBrowserRepresentation::Path)
-                thumbnails_->thumbnail(item->imageRepresentation().toString(), side,
-                                       ImageBrowserThumbnails::Priority::Prefetch);
+    for (int i = std::max(end, prefetchFrom); i < stop; ++i)
+        request(i, ImageBrowserThumbnails::Priority::Prefetch);
+}
+
+void ImageBrowserView::itemsWereAppended()
+{
+    const int before = count_;
+    count_ = dataSource_ ? std::max(0, dataSource_->numberOfItemsInImageBrowser(this)) : 0;
+    if (count_ < before) {
+        reloadData();
+        return;
+    }
+    relayout();
+    // What was asked for already stays asked for: only the new items join the prefetch.
+    requestThumbnails(before);
+    update();
 }
 
 const ImageBrowserView::Cell& ImageBrowserView::cellFor(ImageBrowserItem* item, int side, int titleWidth)

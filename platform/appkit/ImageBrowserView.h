@@ -73,6 +73,8 @@ public:
 
     // Asks the data source again; the selection keeps the indexes still present.
     void reloadData();
+    // After items were added at the end and nothing else changed: cheaper than reloadData.
+    void itemsWereAppended();
     int numberOfItems() const { return count_; }
 
     // 0..1: the smallest to the largest cells.
@@ -132,7 +134,8 @@ private:
     };
     Metrics metrics() const;
     void relayout();
-    void requestThumbnails();
+    // Asks for the visible thumbnails and prefetches those after them from index prefetchFrom on.
+    void requestThumbnails(int prefetchFrom = 0);
     QImage imageForItem(ImageBrowserItem* item, int side, bool* placeholder);
     // What a cell draws, made once per item, size and picture.
     struct Cell {

@@ -4,7 +4,7 @@
 #include "foundation/MainThread.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <dirent.h>
 
 namespace {
 
@@ -158,13 +159,18 @@ void WendleViewController::initialyExpandMainItem(unsigned main, unsigned sub, d
 void WendleViewController::listFolder(const QString& folder, const QSet<QString>& kinds, int batchSize,
                                       const std::function<bool(QStringList)>& batch)
 {
+    // The names alone, as the folder gives them: no file is looked at, so thousands of photos
+    // list in a moment. Whether an entry reads is the thumbnail's business.
     QStringList names;
-    {
-        QDirIterator it(folder, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot);
-        while (it.hasNext() && names.size() < kMaxListed) {
-            it.next();
-            names.push_back(it.fileName());
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (names.size() >= kMaxListed)
+                break;
+            if (entry->d_type == DT_DIR || entry->d_name[0] == '.')
+                continue;
+            names.push_back(QFile::decodeName(entry->d_name));
         }
+        ::closedir(dir);
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -234,7 +240,7 @@ void WendleViewController::takeBatch(unsigned generation, const QStringList& pat
     for (const QString& path : paths)
         items_.push_back(std::make_unique<WendleBrowserItem>(path));
     if (!paths.isEmpty())
-        browser_->reloadData();
+        browser_->itemsWereAppended();
     if (last)
         listing_ = false;
 }
