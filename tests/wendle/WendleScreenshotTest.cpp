@@ -10,12 +10,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(WendleScreenshotTest, MediaBrowserTab)
 {
+    QTemporaryDir home; // a home of its own: other tests run side by side
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     const QString pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).first();
     QDir(pictures).removeRecursively();
@@ -47,6 +51,7 @@ TEST(WendleScreenshotTest, MediaBrowserTab)
     EXPECT_TRUE(c.view()->grab().toImage().save(QDir(folder).filePath("MediaBrowserTab.png"), "PNG"));
     QDir(pictures).removeRecursively();
     QStandardPaths::setTestModeEnabled(false);
+    qputenv("HOME", previousHome);
 }
 
 } // namespace

@@ -41,6 +41,10 @@ class WendleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A home of its own: the tests run side by side and each empties its folders.
+        ASSERT_TRUE(home.isValid());
+        previousHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
         QStandardPaths::setTestModeEnabled(true);
         pictures = location(QStandardPaths::PicturesLocation);
         music = location(QStandardPaths::MusicLocation);
@@ -55,6 +59,7 @@ protected:
         for (const QString& d : {pictures, music, movies})
             QDir(d).removeRecursively();
         QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", previousHome);
     }
 
     QStringList listed(WendleViewController& c)
@@ -66,6 +71,8 @@ protected:
         return names;
     }
 
+    QTemporaryDir home;
+    QByteArray previousHome;
     QString pictures, music, movies;
 };
 
