@@ -17,6 +17,8 @@ namespace {
 // hostile file must not keep a worker busy.
 constexpr qint64 kMaxDecodedFileBytes = 512ll * 1024 * 1024;
 constexpr int kMinSide = 16;
+constexpr int kQueuedForPrefetch = 0;
+constexpr int kQueuedVisible = 1;
 constexpr int kMaxSide = 1024;
 
 const QSet<QString>& suffixes(const char* kind)
@@ -83,9 +85,11 @@ QImage ImageBrowserThumbnails::thumbnail(const QString& path, int side, Priority
     }
     {
         std::lock_guard lock(mutex_);
-        if (queued_.contains(key)) {
-            if (priority == Priority::Visible) {
-                // Move a waiting prefetch forward.
+        auto queued = queued_.find(key);
+        if (queued != queued_.end()) {
+            if (priority == Priority::Visible && queued.value() == kQueuedForPrefetch) {
+                // Move a waiting prefetch forward (one that is under way is no longer found).
+                queued.value() = kQueuedVisible;
                 auto p = std::find_if(prefetch_.begin(), prefetch_.end(),
                                       [&](const Job& j) { return j.side == bucket && j.path == path; });
                 if (p != prefetch_.end()) {
@@ -95,7 +99,7 @@ QImage ImageBrowserThumbnails::thumbnail(const QString& path, int side, Priority
             }
             return {};
         }
-        queued_.insert(key, 1);
+        queued_.insert(key, priority == Priority::Visible ? kQueuedVisible : kQueuedForPrefetch);
         (priority == Priority::Visible ? visible_ : prefetch_).push_back(Job{path, bucket});
     }
     wake_.notify_one();

@@ -80,7 +80,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> visible_;
     std::deque<Job> prefetch_;
-    QHash<QString, int> queued_; // keys waiting or under way
+    QHash<QString, int> queued_; // keys waiting or under way, with the priority they wait at
     bool quit_ = false;
     std::vector<std::thread> workers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
