@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testsupport::waitFor;
 
@@ -173,16 +174,24 @@ TEST_F(WendleTest, ThumbnailsArriveOffTheMainThreadAndBadFilesGetIcons)
     photo(QDir(pictures).filePath("big.jpg"), QSize(1600, 1200));
     write(QDir(pictures).filePath("broken.jpg"), QByteArray(5000, 'q'));
     write(QDir(pictures).filePath("empty.jpg"), {});
+    {
+        QFile sparse(QDir(pictures).filePath("sparse.jpg"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(300ll * 1024 * 1024)); // under the size limit: the decoder sees zeros
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(pictures).filePath("fifo.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QDir(pictures).filePath("loop2.jpg"), QDir(pictures).filePath("loop1.jpg")));
+    ASSERT_TRUE(QFile::link(QDir(pictures).filePath("loop1.jpg"), QDir(pictures).filePath("loop2.jpg")));
     WendleViewController c;
     c.view()->resize(400, 500);
     c.view()->show();
     c.initialyExpandMainItem(0, 0, 0.4);
-    ASSERT_EQ(listed(c).size(), 3);
+    ASSERT_EQ(listed(c).size(), 7);
     ImageBrowserView* grid = c.browserView();
     ImageBrowserThumbnails* thumbs = grid->thumbnails();
     grid->snapshot(); // the first paint asks for the visible thumbnails
     const int side = grid->cellSide();
-    for (const char* name : {"big.jpg", "broken.jpg", "empty.jpg"})
+    for (const char* name : {"big.jpg", "broken.jpg", "empty.jpg", "sparse.jpg", "fifo.jpg", "loop1.jpg"})
         EXPECT_TRUE(waitFor([&] { return thumbs->contains(QDir(pictures).filePath(name), side); }, 5000)) << name;
     const QImage big = thumbs->thumbnail(QDir(pictures).filePath("big.jpg"), side);
     EXPECT_LE(std::max(big.width(), big.height()), ImageBrowserThumbnails::bucketSide(side));
