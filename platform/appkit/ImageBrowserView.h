@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,28 @@ public:
     virtual int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes&, Pasteboard&) { return 0; }
     virtual void imageBrowserRemoveItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes&) {}
 };
+
+// For data sources over an owned list of items (unique pointers to a type with path()): the item
+// at an index, null out of range; and the drag data, the paths at the indexes in ascending order as
+// one file-names list, answering how many were written.
+template <class List>
+ImageBrowserItem* imageBrowserItemInList(const List& items, int index)
+{
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<size_t>(index)].get() : nullptr;
+}
+
+template <class List>
+int writeItemPathsToPasteboard(const List& items, ImageBrowserIndexes indexes, Pasteboard& pasteboard)
+{
+    std::sort(indexes.begin(), indexes.end());
+    QStringList paths;
+    for (int i : indexes)
+        if (i >= 0 && i < static_cast<int>(items.size()))
+            paths.push_back(items[static_cast<size_t>(i)]->path());
+    pasteboard.clearContents();
+    pasteboard.setFilenames(paths);
+    return static_cast<int>(paths.size());
+}
 
 class ImageBrowserDelegate {
 public:

@@ -261,19 +261,11 @@ int WendleViewController::numberOfItemsInImageBrowser(ImageBrowserView*) { retur
 
 ImageBrowserItem* WendleViewController::imageBrowserItemAtIndex(ImageBrowserView*, int index)
 {
-    if (index < 0 || index >= static_cast<int>(items_.size()))
-        return nullptr;
-    return items_[static_cast<size_t>(index)].get();
+    return imageBrowserItemInList(items_, index);
 }
 
 int WendleViewController::imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes,
                                                           Pasteboard& pasteboard)
 {
-    QStringList paths;
-    for (int i : indexes)
-        if (i >= 0 && i < static_cast<int>(items_.size()))
-            paths.push_back(items_[static_cast<size_t>(i)]->path());
-    pasteboard.clearContents();
-    pasteboard.setFilenames(paths);
-    return static_cast<int>(paths.size());
+    return writeItemPathsToPasteboard(items_, indexes, pasteboard);
 }

@@ -151,29 +151,20 @@ int RecordMediaViewController::numberOfItemsInImageBrowser(ImageBrowserView*) { 
 
 ImageBrowserItem* RecordMediaViewController::imageBrowserItemAtIndex(ImageBrowserView*, int index)
 {
-    if (index < 0 || index >= static_cast<int>(items_.size()))
-        return nullptr;
-    return items_[static_cast<size_t>(index)].get();
+    return imageBrowserItemInList(items_, index);
 }
 
 int RecordMediaViewController::imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes,
                                                                Pasteboard& pasteboard)
 {
     writeItemsAtIndexes(indexes, pasteboard);
+    // The browser learns how many indexes it gave, written or not.
     return static_cast<int>(indexes.size());
 }
 
 int RecordMediaViewController::writeItemsAtIndexes(const ImageBrowserIndexes& indexes, Pasteboard& pasteboard)
 {
-    ImageBrowserIndexes sorted = indexes;
-    std::sort(sorted.begin(), sorted.end());
-    QStringList paths;
-    for (int i : sorted)
-        if (i >= 0 && i < static_cast<int>(items_.size()))
-            paths.push_back(items_[static_cast<size_t>(i)]->path());
-    pasteboard.clearContents();
-    pasteboard.setFilenames(paths);
-    return static_cast<int>(paths.size());
+    return writeItemPathsToPasteboard(items_, indexes, pasteboard);
 }
 
 void RecordMediaViewController::imageBrowserRemoveItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes)
