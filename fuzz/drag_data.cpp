@@ -2,7 +2,7 @@
 // drag carries (a template drag's archive, a URI list, a type of any name with its bytes); the
 // pasteboard decodes them and the gallery's drop side reads the template drag against the
 // shipped templates. Nothing may crash, and a template is only ever the store's own.
-#include "appkit/Pasteboard.h"
+#include "foundation/Pasteboard.h"
 #include "render/RenderController.h"
 #include "render/gallery/QuartzPreviewDrag.h"
 

@@ -2,7 +2,7 @@
 
 #include "composer/ComposerLog.h"
 
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 
 #include <QDateTime>
 #include <QFile>
