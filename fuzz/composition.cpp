@@ -48,6 +48,13 @@ void fillPorts(QCRenderer& r, const QCComposition& c)
 
 } // namespace
 
+// Text drawing loads fontconfig's configuration once for the life of the process; fontconfig never
+// frees it, so the leak check at exit would report it after every run.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
