@@ -5,6 +5,7 @@
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/resource.h>
 
 namespace {
@@ -22,6 +23,11 @@ struct HostileCase {
     const char* layer; // one layer; its hostile numbers come from the number port "V"
     double value;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostileNumbers : public ::testing::TestWithParam<HostileCase> {};
 
