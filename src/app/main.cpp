@@ -1,5 +1,8 @@
 // The application entry point. Until the main window lands, a start window shows the template
 // galleries, so the shipped templates and their hover previews can be seen running.
+#include "app/AppStartup.h"
+#include "app/PreferenceWndController.h"
+#include "app/SingleInstance.h"
 #include "appkit/Theme.h"
 #include "model/Globals.h"
 #include "model/items/ModelArchiveClasses.h"
@@ -14,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -21,8 +26,15 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName("Slideshow Studio");
     applyDarkTheme(app);
 
+    // A second start brings the first one's window forward and ends, before it could touch the
+    // first one's temporary folder.
+    SingleInstance instance;
     QString error;
-    if (!initializeGlobalPaths(&error)) {
+    if (!instance.tryToBecomePrimary(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 0;
+    }
+    if (!AppStartup::run(&error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Slideshow Studio"), error);
         return 1;
     }
@@ -51,14 +63,23 @@ int main(int argc, char** argv)
         QObject::connect(button, &QPushButton::clicked, &galleries, [&galleries, show = kind.show] { (galleries.*show)(); });
         tabs->addWidget(button);
     }
+    PreferenceWndController preferences;
+    auto* prefsButton = new QPushButton(QStringLiteral("Preferences..."), &window);
+    QObject::connect(prefsButton, &QPushButton::clicked, &preferences, [&preferences] { preferences.runPreferences(); });
+    tabs->addWidget(prefsButton);
     layout->addLayout(tabs);
     View* panel = galleries.view();
     panel->setParent(&window);
     panel->setMinimumSize(330, 420);
     layout->addWidget(panel, 1);
 
-    window.resize(360, 520);
+    window.resize(440, 520);
     window.show();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     const int result = app.exec();
     g_renderController.store(nullptr);
     return result;
