@@ -265,7 +265,7 @@ def texts():
         # The fade shows as time running across the thumbnail, faint at the left.
         ("01 Fade", "Fade.qtz",
          [{"type": "group", "opacity": ramp_in([[0, 0], [1, 1]]),
-           "layers": [text_layer(opacity=ramp_out([[0, 1], [1, 0]]))]}], {"ThumbnailTimes": [-0.1, 0.16],
+           "layers": [text_layer(opacity=ramp_out([[0, 1], [1, 0]]))]}], {"ThumbnailTimes": [-0.06, 0.18],
                                                                            "ThumbnailSweep": True}),
         # Index 1 is the default of new text items: the text as set, still and fully shown.
         ("02 Plain", "Plain.qtz", [text_layer()], {"ThumbnailTimes": SETTLED}),

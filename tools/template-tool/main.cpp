@@ -169,31 +169,32 @@ QImage motionFrames(const QVariantMap& info, const QImage& picture)
     p.drawImage(0, 0, pic);
     p.restore();
 
-    const QRectF inner = QRectF(0, 0, w, h).adjusted(1, 1, -1, -1);
+    const QRectF inner = QRectF(0, 0, w, h).adjusted(2, 2, -2, -2);
     const QRectF s = start.intersected(inner), e = end.intersected(inner);
     const QPointF sc[] = {s.topLeft(), s.topRight(), s.bottomRight(), s.bottomLeft()};
     const QPointF ec[] = {e.topLeft(), e.topRight(), e.bottomRight(), e.bottomLeft()};
-    QPen guide(QColor(255, 220, 90, 200), 1.2);
-    p.setPen(guide);
+    // Strokes thick enough to read when the gallery shows the thumbnail at half its size.
+    p.setPen(QPen(QColor(255, 220, 90, 220), 2.2, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 4; ++i) {
         const QLineF line(sc[i], ec[i]);
-        if (line.length() < 6)
+        if (line.length() < 8)
             continue;
         p.drawLine(line);
         // An arrowhead where the corner arrives.
         QLineF back(line.p2(), line.p1());
-        back.setLength(7);
-        for (double turn : {25.0, -25.0}) {
+        back.setLength(std::min(12.0, line.length() / 2));
+        for (double turn : {28.0, -28.0}) {
             QLineF head = back;
             head.setAngle(back.angle() + turn);
             p.drawLine(head);
         }
     }
-    QPen dashed(QColor(255, 255, 255, 220), 1.5, Qt::DashLine);
-    p.setPen(dashed);
+    // The start frame: a light veil and a dashed edge; the end frame: a solid edge.
+    p.fillRect(s, QColor(255, 255, 255, 40));
+    p.setPen(QPen(QColor(255, 255, 255, 230), 2.4, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawRect(s);
-    p.setPen(QPen(QColor(255, 220, 90), 2.5));
+    p.setPen(QPen(QColor(255, 220, 90), 3.5));
     p.drawRect(e);
     return out;
 }
