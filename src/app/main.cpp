@@ -1,7 +1,6 @@
 // The application entry point. Until the main window lands, a start window shows the template
 // galleries, so the shipped templates and their hover previews can be seen running.
-#include "app/AppStartup.h"
-#include "app/PreferenceWndController.h"
+#include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "appkit/Theme.h"
 #include "model/Globals.h"
@@ -12,6 +11,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 0;
     }
-    if (!AppStartup::run(&error)) {
+    AppDelegate delegate;
+    if (!delegate.applicationDidFinishLaunching(&error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Slideshow Studio"), error);
         return 1;
     }
@@ -63,17 +64,14 @@ int main(int argc, char** argv)
         QObject::connect(button, &QPushButton::clicked, &galleries, [&galleries, show = kind.show] { (galleries.*show)(); });
         tabs->addWidget(button);
     }
-    PreferenceWndController preferences;
-    auto* prefsButton = new QPushButton(QStringLiteral("Preferences..."), &window);
-    QObject::connect(prefsButton, &QPushButton::clicked, &preferences, [&preferences] { preferences.runPreferences(); });
-    tabs->addWidget(prefsButton);
     layout->addLayout(tabs);
+    layout->setMenuBar(delegate.createMainMenu(&window));
     View* panel = galleries.view();
     panel->setParent(&window);
     panel->setMinimumSize(330, 420);
     layout->addWidget(panel, 1);
 
-    window.resize(440, 520);
+    window.resize(360, 540);
     window.show();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         window.showNormal();
