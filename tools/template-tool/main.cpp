@@ -230,8 +230,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: template-tool <source resources> <generated resources>\n");
         return 2;
     }
-    const QDir source(QString::fromLocal8Bit(argv[1]));
-    const QDir output(QString::fromLocal8Bit(argv[2]));
+    // Absolute, so the listing's paths stay relative to the source folder however it was named.
+    const QDir source(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    const QDir output(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
     const QStringList kinds{QStringLiteral("Template/Slideshows"), QStringLiteral("Template/Motions"),
                             QStringLiteral("Template/Subtitles"), QStringLiteral("Template/Transitions"),
                             QStringLiteral("Template/Texts")};
