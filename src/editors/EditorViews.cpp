@@ -1,6 +1,7 @@
 #include "editors/EditorViews.h"
 
 #include "appkit/ColorWell.h"
+#include "appkit/FontSubstitutions.h"
 #include "appkit/PopUpButton.h"
 #include "appkit/RadioMatrix.h"
 #include "appkit/Slider.h"
@@ -10,13 +11,13 @@
 #include "editors/TopTitleView.h"
 #include "render/gallery/QuartzPreviewController.h"
 
-#include <QFont>
 #include <mutex>
 
 void registerEditorViews()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        FontSubstitutions::install();
         QuartzPreviewController::registerViewClasses();
         ViewRegistry::registerView<TopTitleView>(QStringLiteral("TopTitleView"));
         ViewRegistry::registerView<NormalDisplayView>(QStringLiteral("NormalDisplayView"));

@@ -12,8 +12,9 @@ namespace {
 
 QFont titleFont()
 {
+    // The platform's points are our pixels.
     QFont font(QStringLiteral("Lucida Grande"));
-    font.setPointSizeF(14);
+    font.setPixelSize(14);
     return font;
 }
 
