@@ -1,6 +1,6 @@
 #include "editors/EditPanelController.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 #include "appkit/Slider.h"
 #include "editors/EditorViews.h"
 #include "editors/NormalDisplayView.h"

@@ -1,7 +1,7 @@
 #include "editors/EditorViews.h"
 
 #include "appkit/ColorWell.h"
-#include "appkit/FontSubstitutions.h"
+#include "foundation/FontSubstitutions.h"
 #include "appkit/PopUpButton.h"
 #include "appkit/RadioMatrix.h"
 #include "appkit/Slider.h"

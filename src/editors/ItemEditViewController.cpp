@@ -1,6 +1,6 @@
 #include "editors/ItemEditViewController.h"
 
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 #include "appkit/ScrollView.h"
 #include "editors/EditorViews.h"
 #include "editors/FilterViewController.h"

@@ -8,7 +8,7 @@
 // Owns its ten panels; neither the gallery nor the delegate. Main thread only. The records it
 // edits are the model's own: the panels write them through their locked setters while the
 // render thread reads them.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "appkit/ScrollView.h"
 #include "appkit/ViewAnimation.h"
 #include "appkit/ViewController.h"

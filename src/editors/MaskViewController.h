@@ -3,7 +3,7 @@
 // whole pixels of the output size and stored as fractions of it, so it keeps its place when the
 // output size changes. Fields keep 0 <= X, X + W <= width (and so for Y and H). The record is
 // written at the end of every field edit; nobody is told.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "editors/EditPanelController.h"
 #include "model/items/MaskItem.h"
 

@@ -1,6 +1,6 @@
 #include "editors/NormalDisplayView.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 
 #include <QLinearGradient>
 #include <QPainter>

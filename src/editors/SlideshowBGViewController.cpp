@@ -1,6 +1,6 @@
 #include "editors/SlideshowBGViewController.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 #include "appkit/ColorWell.h"
 #include "appkit/OpenPanel.h"
 #include "appkit/PopUpButton.h"

@@ -1,7 +1,7 @@
 #include "editors/TextItemPanelController.h"
 
 #include "appkit/ColorWell.h"
-#include "appkit/FontManager.h"
+#include "foundation/FontManager.h"
 #include "appkit/PopUpButton.h"
 #include "appkit/Slider.h"
 

@@ -1,7 +1,7 @@
 #include "editors/TopTitleView.h"
 
-#include "appkit/Bundle.h"
-#include "appkit/Color.h"
+#include "foundation/Bundle.h"
+#include "foundation/Color.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

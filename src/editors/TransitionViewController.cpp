@@ -1,7 +1,7 @@
 #include "editors/TransitionViewController.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 #include "appkit/Slider.h"
 #include "render/gallery/SinglePreviewController.h"
 

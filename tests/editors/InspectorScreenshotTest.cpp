@@ -2,7 +2,7 @@
 // temporary folder, and also into $STUDIO_SCREENSHOT_DIR when it is set.
 #include "EditorsTestSupport.h"
 
-#include "appkit/FontSubstitutions.h"
+#include "foundation/FontSubstitutions.h"
 #include "appkit/Theme.h"
 #include "model/items/PhotoLineItemImage.h"
 #include "model/items/PhotoLineItemText.h"

@@ -1,4 +1,4 @@
-#include "appkit/FontSubstitutions.h"
+#include "foundation/FontSubstitutions.h"
 
 #include <QFont>
 #include <QFontDatabase>
