@@ -105,6 +105,8 @@ void ItemEditViewController::awakeFromNib()
     m_mtAryTopTitleViews.removeAll(nullptr);
 
     displayWithType(EditNothing);
+    // Shown by the first start call.
+    root->setHidden(true);
 }
 
 EditPanelController* ItemEditViewController::panelOfHeader(const TopTitleView* header) const

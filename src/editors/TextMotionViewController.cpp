@@ -1,8 +1,5 @@
 #include "editors/TextMotionViewController.h"
 
-#include "appkit/PopUpButton.h"
-#include "appkit/Slider.h"
-
 namespace {
 const QString kUpToDown = QStringLiteral("UpToDown");
 const QString kDownToUp = QStringLiteral("DownToUp");
@@ -11,8 +8,8 @@ constexpr qint64 kCustomIndex = 2;
 } // namespace
 
 TextMotionViewController::TextMotionViewController(QObject* parent)
-    : EditPanelController(QStringLiteral("TextMotionViewController"), QStringLiteral("Motion:"), kExpandedHeight, -1,
-                          parent)
+    : MotionTimingPanelController(QStringLiteral("TextMotionViewController"), QStringLiteral("Motion:"),
+                                  kExpandedHeight, -1, parent)
 {
 }
 
@@ -24,10 +21,7 @@ void TextMotionViewController::panelDidLoad()
         popUp->setAction([this] { test(); });
     }
     m_iMotionIndex = 0;
-    if (Slider* s = sldDuration())
-        s->setAction([this] { durationChange(); });
-    if (Slider* s = sldMotionEndAt())
-        s->setAction([this] { motionEndAtChange(); });
+    MotionTimingPanelController::panelDidLoad();
 }
 
 void TextMotionViewController::switchTextMotionUpToDown()
@@ -51,62 +45,15 @@ void TextMotionViewController::switchTextMotionCustom()
     m_iMotionIndex = kCustomIndex;
 }
 
-void TextMotionViewController::startEdittingPhotoLineItem(const std::shared_ptr<PhotoLineItem>& item)
+void TextMotionViewController::showMotionName(const QString& name)
 {
-    view();
-    m_oCurrentPhotoLineItem = item;
-    m_oCurrentMotionItem = item ? item->oMotionItem() : nullptr;
-    if (!m_oCurrentMotionItem)
-        return;
-    const MotionItem& motion = *m_oCurrentMotionItem;
-    const QString name = motion.strMotionName();
     if (name == kUpToDown)
         switchTextMotionUpToDown();
     else if (name == kDownToUp)
         switchTextMotionDownToUp();
     else
         switchTextMotionCustom();
-    const double duration = motion.dUIDuration();
-    sldDuration()->setMaxValue(motion.dMaxDuration());
-    sldDuration()->setDoubleValue(duration);
-    showSeconds(edtDuraion(), duration);
-    showSeconds(edtFadeInDuration(), motion.dUIFadeInDuration());
-    showSeconds(edtFadeOutDuration(), motion.dUIFadeOutDuration());
-    showSeconds(edtMotionEndAt(), motion.dUIMotionEndAt());
-    sldMotionEndAt()->setMaxValue(duration);
-    sldMotionEndAt()->setDoubleValue(motion.dUIMotionEndAt());
 }
-
-void TextMotionViewController::getValueFromInterface()
-{
-    if (!m_oCurrentMotionItem)
-        return;
-    MotionItem& motion = *m_oCurrentMotionItem;
-    motion.setDUIDuration(sldDuration()->doubleValue());
-    motion.setDUIFadeInDuration(secondsIn(edtFadeInDuration()));
-    motion.setDUIFadeOutDuration(secondsIn(edtFadeOutDuration()));
-    motion.setDUIMotionEndAt(sldMotionEndAt()->doubleValue());
-    motion.checkMotionInfo();
-}
-
-void TextMotionViewController::endEditting()
-{
-    if (!m_oCurrentMotionItem)
-        return;
-    getValueFromInterface();
-    m_oCurrentMotionItem.reset();
-    m_oCurrentPhotoLineItem.reset();
-}
-
-void TextMotionViewController::becomeCustomMotion()
-{
-    if (!m_oCurrentMotionItem)
-        return;
-    m_oCurrentMotionItem->makeMotionCustom();
-    switchTextMotionCustom();
-}
-
-void TextMotionViewController::previewMotionInMotionCrop() { getValueFromInterface(); }
 
 void TextMotionViewController::test()
 {
@@ -126,40 +73,8 @@ void TextMotionViewController::test()
         oDelegate()->updateTextMotionName(title);
 }
 
-void TextMotionViewController::moveMotionEndTo(double duration)
-{
-    sldMotionEndAt()->setMaxValue(duration);
-    sldMotionEndAt()->setDoubleValue(duration);
-    showSeconds(edtMotionEndAt(), sldMotionEndAt()->doubleValue());
-}
-
-void TextMotionViewController::durationChange()
-{
-    const double d = sldDuration()->doubleValue();
-    showSeconds(edtDuraion(), d);
-    moveMotionEndTo(d);
-}
-
-void TextMotionViewController::motionEndAtChange()
-{
-    showSeconds(edtMotionEndAt(), sldMotionEndAt()->doubleValue());
-}
-
 void TextMotionViewController::previewItemDidChangedToNewTitle(const QString& title)
 {
     if (oDelegate())
         oDelegate()->updateTextMotionName(title);
-}
-
-void TextMotionViewController::controlTextDidEndEditing(TextField* field)
-{
-    if (field == edtDuraion()) {
-        endDurationField(field, sldDuration());
-        moveMotionEndTo(sldDuration()->doubleValue());
-    } else if (field == edtMotionEndAt()) {
-        endDurationField(field, sldMotionEndAt());
-    } else if (field == edtFadeInDuration() || field == edtFadeOutDuration()) {
-        endDurationField(field, nullptr);
-    }
-    m_strTempStringValue.clear();
 }
