@@ -99,11 +99,35 @@ void EditPanelController::controlTextDidBeginEditing(TextField* field)
     m_strTempStringValue = field->textBeforeEditing();
 }
 
-void EditPanelController::endDurationField(TextField* field, Slider* slider)
+void EditPanelController::pairSecondsField(TextField* field, Slider* slider)
 {
-    endInTextField(field, 1, rangeOf(slider), m_strTempStringValue, QString::fromLatin1(kSecondsSuffix));
+    if (!field)
+        return;
+    m_secondsFields.emplace_back(field, slider);
     if (slider)
-        slider->setDoubleValue(valueOfTextField(field, QString::fromLatin1(kSecondsSuffix)));
+        slider->setAction([this, slider] { secondsSliderMoved(slider); });
+}
+
+void EditPanelController::secondsSliderMoved(Slider* slider)
+{
+    for (const auto& [field, paired] : m_secondsFields)
+        if (paired == slider)
+            showSeconds(field, slider->doubleValue());
+    secondsSliderDidMove(slider);
+}
+
+void EditPanelController::controlTextDidEndEditing(TextField* field)
+{
+    for (const auto& [paired, slider] : m_secondsFields) {
+        if (paired != field)
+            continue;
+        endInTextField(field, 1, rangeOf(slider), m_strTempStringValue, QString::fromLatin1(kSecondsSuffix));
+        if (slider)
+            slider->setDoubleValue(secondsIn(field));
+        m_strTempStringValue.clear();
+        secondsFieldDidEnd(field);
+        return;
+    }
     m_strTempStringValue.clear();
 }
 

@@ -16,6 +16,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class NormalDisplayView;
 class SinglePreviewController;
@@ -52,17 +54,23 @@ public:
     // Ends any editing in progress in the panel's fields, as moving the focus away does.
     void commitFieldEditing();
 
-    // TextFieldDelegate: keeps the text a field had when its editing began.
+    // TextFieldDelegate: keeps the text a field had when its editing began; a paired seconds
+    // field is validated against its slider when its editing ends.
     void controlTextDidBeginEditing(TextField* field) override;
+    void controlTextDidEndEditing(TextField* field) override;
 
 protected:
     void awakeFromNib() override;
     // The panel's own set-up, after the common steps.
     virtual void panelDidLoad() {}
 
-    // Validates a duration field whose editing ended, clamped to its slider (none: no range),
-    // moves the slider to the result and forgets the kept text.
-    void endDurationField(TextField* field, Slider* slider);
+    // A seconds field and the slider beside it (none for a field without a range): the slider's
+    // moves show in the field, and the field's end of editing is clamped to the slider's range
+    // and moves the slider. The hooks run after each.
+    void pairSecondsField(TextField* field, Slider* slider);
+    void secondsSliderMoved(Slider* slider);
+    virtual void secondsSliderDidMove(Slider* slider) { (void)slider; }
+    virtual void secondsFieldDidEnd(TextField* field) { (void)field; }
     static TextFieldValueRange rangeOf(const Slider* slider);
     static void showSeconds(TextField* field, double seconds);
     static double secondsIn(const TextField* field);
@@ -82,5 +90,6 @@ private:
     QPointer<TopTitleView> m_vTopTitleView;
     QPointer<NormalDisplayView> m_vBackgroundView;
     SinglePreviewController* m_vCtrlSinglePreviewController = nullptr; // child QObject
+    std::vector<std::pair<QPointer<TextField>, QPointer<Slider>>> m_secondsFields;
     ItemEditViewControllerDelegate* m_oDelegate = nullptr;
 };

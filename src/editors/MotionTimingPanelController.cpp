@@ -2,10 +2,10 @@
 
 void MotionTimingPanelController::panelDidLoad()
 {
-    if (Slider* s = sldDuration())
-        s->setAction([this] { durationChange(); });
-    if (Slider* s = sldMotionEndAt())
-        s->setAction([this] { motionEndAtChange(); });
+    pairSecondsField(edtDuraion(), sldDuration());
+    pairSecondsField(edtMotionEndAt(), sldMotionEndAt());
+    pairSecondsField(edtFadeInDuration(), nullptr);
+    pairSecondsField(edtFadeOutDuration(), nullptr);
 }
 
 void MotionTimingPanelController::startEdittingPhotoLineItem(const std::shared_ptr<PhotoLineItem>& item)
@@ -65,27 +65,18 @@ void MotionTimingPanelController::moveMotionEndToLimit(double duration)
     showSeconds(edtMotionEndAt(), sldMotionEndAt()->doubleValue());
 }
 
-void MotionTimingPanelController::durationChange()
+void MotionTimingPanelController::durationChange() { secondsSliderMoved(sldDuration()); }
+
+void MotionTimingPanelController::motionEndAtChange() { secondsSliderMoved(sldMotionEndAt()); }
+
+void MotionTimingPanelController::secondsSliderDidMove(Slider* slider)
 {
-    const double d = sldDuration()->doubleValue();
-    showSeconds(edtDuraion(), d);
-    moveMotionEndToLimit(d);
+    if (slider == sldDuration())
+        moveMotionEndToLimit(slider->doubleValue());
 }
 
-void MotionTimingPanelController::motionEndAtChange()
+void MotionTimingPanelController::secondsFieldDidEnd(TextField* field)
 {
-    showSeconds(edtMotionEndAt(), sldMotionEndAt()->doubleValue());
-}
-
-void MotionTimingPanelController::controlTextDidEndEditing(TextField* field)
-{
-    if (field == edtDuraion()) {
-        endDurationField(field, sldDuration());
+    if (field == edtDuraion())
         moveMotionEndToLimit(sldDuration()->doubleValue());
-    } else if (field == edtMotionEndAt()) {
-        endDurationField(field, sldMotionEndAt());
-    } else if (field == edtFadeInDuration() || field == edtFadeOutDuration()) {
-        endDurationField(field, nullptr);
-    }
-    m_strTempStringValue.clear();
 }

@@ -24,8 +24,6 @@ public:
     void durationChange();
     void motionEndAtChange();
 
-    void controlTextDidEndEditing(TextField* field) override;
-
     Slider* sldDuration() { return control<Slider>("sldDuration"); }
     TextField* edtDuraion() { return control<TextField>("edtDuraion"); }
     TextField* edtFadeInDuration() { return control<TextField>("edtFadeInDuration"); }
@@ -42,6 +40,8 @@ protected:
     virtual double motionEndLimit(double duration) const { return duration; }
     // Shows the record's motion name when editing starts, and the custom motion after it.
     virtual void showMotionName(const QString& name) = 0;
+    void secondsSliderDidMove(Slider* slider) override;
+    void secondsFieldDidEnd(TextField* field) override;
 
 private:
     void getValueFromInterface();

@@ -11,8 +11,7 @@ SlideshowViewController::SlideshowViewController(QObject* parent)
 
 void SlideshowViewController::panelDidLoad()
 {
-    if (Slider* s = sldDuration())
-        s->setAction([this] { durationChange(); });
+    pairSecondsField(edtDuration(), sldDuration());
 }
 
 void SlideshowViewController::startEdittingSlideshowItem(const std::shared_ptr<SlideshowItem>& item)
@@ -35,17 +34,10 @@ void SlideshowViewController::endEditting()
     m_oCurrentSlideshowItem.reset();
 }
 
-void SlideshowViewController::durationChange() { showSeconds(edtDuration(), sldDuration()->doubleValue()); }
+void SlideshowViewController::durationChange() { secondsSliderMoved(sldDuration()); }
 
 void SlideshowViewController::previewItemDidChangedToNewTitle(const QString& title)
 {
     if (oDelegate())
         oDelegate()->updateSlideshowName(title);
-}
-
-void SlideshowViewController::controlTextDidEndEditing(TextField* field)
-{
-    if (field == edtDuration())
-        endDurationField(field, sldDuration());
-    m_strTempStringValue.clear();
 }

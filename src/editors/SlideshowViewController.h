@@ -20,7 +20,6 @@ public:
     void durationChange();
 
     void previewItemDidChangedToNewTitle(const QString& title) override;
-    void controlTextDidEndEditing(TextField* field) override;
 
     Slider* sldDuration() { return control<Slider>("sldDuration"); }
     TextField* edtDuration() { return control<TextField>("edtDuration"); }

@@ -13,10 +13,8 @@ TemplateViewController::TemplateViewController(QObject* parent)
 
 void TemplateViewController::panelDidLoad()
 {
-    if (Slider* s = sldMoveInDuration())
-        s->setAction([this] { moveInDurationChange(); });
-    if (Slider* s = sldMoveOutDuration())
-        s->setAction([this] { moveOutDurationChange(); });
+    pairSecondsField(edtMoveInDuration(), sldMoveInDuration());
+    pairSecondsField(edtMoveOutDuration(), sldMoveOutDuration());
 }
 
 double TemplateViewController::getAllowedDuration(double seconds) { return std::clamp(seconds, 0.5, 5.0); }
@@ -43,27 +41,12 @@ void TemplateViewController::endEditting()
     m_oCurrentTemplateItem.reset();
 }
 
-void TemplateViewController::moveInDurationChange()
-{
-    showSeconds(edtMoveInDuration(), sldMoveInDuration()->doubleValue());
-}
+void TemplateViewController::moveInDurationChange() { secondsSliderMoved(sldMoveInDuration()); }
 
-void TemplateViewController::moveOutDurationChange()
-{
-    showSeconds(edtMoveOutDuration(), sldMoveOutDuration()->doubleValue());
-}
+void TemplateViewController::moveOutDurationChange() { secondsSliderMoved(sldMoveOutDuration()); }
 
 void TemplateViewController::previewItemDidChangedToNewTitle(const QString& title)
 {
     if (oDelegate())
         oDelegate()->updateTemplateName(title);
-}
-
-void TemplateViewController::controlTextDidEndEditing(TextField* field)
-{
-    if (field == edtMoveInDuration())
-        endDurationField(field, sldMoveInDuration());
-    else if (field == edtMoveOutDuration())
-        endDurationField(field, sldMoveOutDuration());
-    m_strTempStringValue.clear();
 }

@@ -23,7 +23,6 @@ public:
     static double getAllowedDuration(double seconds);
 
     void previewItemDidChangedToNewTitle(const QString& title) override;
-    void controlTextDidEndEditing(TextField* field) override;
 
     Slider* sldMoveInDuration() { return control<Slider>("sldMoveInDuration"); }
     TextField* edtMoveInDuration() { return control<TextField>("edtMoveInDuration"); }

@@ -16,8 +16,7 @@ TransitionViewController::TransitionViewController(QObject* parent)
 
 void TransitionViewController::panelDidLoad()
 {
-    if (Slider* s = sldDuration())
-        s->setAction([this] { durationChange(); });
+    pairSecondsField(edtDuration(), sldDuration());
     if (auto* button = control<QPushButton>("btnApplyToAll"))
         connect(button, &QPushButton::clicked, this, [this] { applyToAll(); });
 }
@@ -43,10 +42,7 @@ void TransitionViewController::endEditting()
     m_oCurrentTransitionItem.reset();
 }
 
-void TransitionViewController::durationChange()
-{
-    showSeconds(edtDuration(), sldDuration()->doubleValue());
-}
+void TransitionViewController::durationChange() { secondsSliderMoved(sldDuration()); }
 
 void TransitionViewController::applyToAll()
 {
@@ -65,11 +61,4 @@ void TransitionViewController::previewItemDidChangedToNewTitle(const QString& ti
 {
     if (oDelegate())
         oDelegate()->updateTransitionName(title);
-}
-
-void TransitionViewController::controlTextDidEndEditing(TextField* field)
-{
-    if (field == edtDuration())
-        endDurationField(field, sldDuration());
-    m_strTempStringValue.clear();
 }

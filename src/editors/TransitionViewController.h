@@ -27,7 +27,6 @@ public:
     void applyToAll();
 
     void previewItemDidChangedToNewTitle(const QString& title) override;
-    void controlTextDidEndEditing(TextField* field) override;
 
     Slider* sldDuration() { return control<Slider>("sldDuration"); }
     TextField* edtDuration() { return control<TextField>("edtDuration"); }
