@@ -23,9 +23,10 @@ EditPanelController::EditPanelController(const QString& layoutName, const QStrin
 
 EditPanelController::~EditPanelController()
 {
-    // The header may outlive this controller for a moment (its view is deleted later).
-    if (m_vTopTitleView)
-        disconnect(m_vTopTitleView, nullptr, this, nullptr);
+    // The panel's controls call back into it; they go with it even when its view was placed in
+    // a window that lives on.
+    if (isViewLoaded())
+        delete view();
 }
 
 TopTitleView* EditPanelController::vTopTitleView()

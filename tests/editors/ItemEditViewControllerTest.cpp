@@ -16,6 +16,7 @@
 #include "model/items/TextLineItem.h"
 #include "support/TestSupport.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -228,4 +229,21 @@ TEST_F(ItemEditViewControllerTest, PanelsMessagesReachTheDelegateUnchanged)
               (QStringList{"updatePhotoMotionName(PanLeft.qtz)", "updateTransitionName(Fade.qtz)", "filterDidChange"}));
     // The panel that picked changes nothing itself.
     EXPECT_EQ(photo->oMotionItem()->strMotionName(), motionName);
+}
+
+TEST(ItemEditViewControllerLifetimeTest, AnInspectorGoingAwayTakesItsPanelsOutOfAWindowThatStays)
+{
+    View window(makeRect(0, 0, 400, 700));
+    QPointer<View> inspectorView;
+    QPointer<TextField> field;
+    {
+        InspectorFixture f;
+        window.addSubview(f.inspector.view());
+        inspectorView = f.inspector.view();
+        f.inspector.startEdittingPhotoLineItem(makePhoto());
+        field = f.inspector.vCtrlTransitionViewController()->edtDuration();
+        typeInto(field, QStringLiteral("4"), false);
+    }
+    EXPECT_TRUE(inspectorView) << "the window keeps the view it was given";
+    EXPECT_FALSE(field) << "no control is left to call a panel that went away";
 }

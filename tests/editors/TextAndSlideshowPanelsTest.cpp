@@ -226,3 +226,19 @@ TEST(TemplatePanelTest, TimesAreClampedToTheSlidersAndANewTemplateShowsOneSecond
     EXPECT_EQ(panel.edtMoveOutDuration()->stringValue(), QStringLiteral("1.0S"));
     EXPECT_DOUBLE_EQ(TemplateViewController::getAllowedDuration(7), 5);
 }
+
+TEST_F(SlideshowPanelsTest, NothingSelectedIsNeverWrittenAsAValue)
+{
+    inspector.endEditting();
+    segment->oSlideshowBGItem()->setEnumColorType(1);
+    inspector.startEdittingSlideLineItem(segment);
+    background().ppBtnColorMode()->setCurrentIndex(-1);
+    inspector.endEditting();
+    EXPECT_EQ(segment->oSlideshowBGItem()->enumColorType(), 1);
+
+    auto item = std::make_shared<TextLineItem>();
+    inspector.startEdittingTextLineItem(item);
+    inspector.vCtrlNormalTextViewController()->ppBtnFontName()->setCurrentIndex(-1);
+    inspector.endEditting();
+    EXPECT_EQ(item->oTextItem()->strFontName(), QStringLiteral("Lucida Grande"));
+}
