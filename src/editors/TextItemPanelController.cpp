@@ -114,8 +114,11 @@ void TextItemPanelController::controlTextDidChange(TextField* field)
 {
     if (field != edtContent())
         return;
-    if (field->stringValue().isEmpty())
+    if (field->stringValue().isEmpty()) {
         field->setStringValue(m_form.emptyText);
+        // The next keystroke replaces the placeholder instead of adding to it.
+        field->selectAll();
+    }
     writeAndReport();
 }
 

@@ -150,6 +150,8 @@ TEST_F(ItemEditViewControllerTest, ExpandingAnimatesAndFreezesTheHeadersUntilItE
     TopTitleView* filter = inspector.vCtrlFilterViewController()->vTopTitleView();
     click(motion); // collapse: at once
     ASSERT_EQ(sections()[1].top, 20);
+    EXPECT_TRUE(inspector.vCtrlPhotoMotionViewController()->vBackgroundView()->isHidden());
+    EXPECT_FALSE(inspector.vCtrlFilterViewController()->vBackgroundView()->isHidden()) << "other bodies stay";
 
     click(motion); // expand: animated
     ASSERT_NE(inspector.oViewsAnimations(), nullptr);

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace editorstest;
@@ -41,6 +42,8 @@ TEST_F(TextPanelsTest, EmptiedTextShowsThePlaceholderInFieldAndRecordAtOnce)
     EXPECT_EQ(normal().edtContent()->stringValue(), QStringLiteral("Add Text Here"));
     EXPECT_EQ(item->oTextItem()->strContent(), QStringLiteral("Add Text Here"));
     EXPECT_EQ(delegate.log.calls(), QStringList{"updateNormalTextItem"});
+    QTest::keyClicks(normal().edtContent(), QStringLiteral("Hi"));
+    EXPECT_EQ(item->oTextItem()->strContent(), QStringLiteral("Hi")) << "typing replaces the placeholder";
     inspector.endEditting();
 
     auto slide = makeTextSlide();
