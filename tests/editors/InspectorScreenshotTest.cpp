@@ -59,7 +59,7 @@ TEST(InspectorScreenshot, EveryStackIsDarkAndWhole)
         ItemEditViewController inspector;
         inspector.setVCtrlQuartzPreviewController(&gallery);
         View* v = inspector.view();
-        v->setFrame(makeRect(0, 0, 316, 660));
+        v->setFrame(makeRect(0, 0, 316, 720)); // the tallest stack, 706 points, whole
         v->show();
         inspector.updateDisplaySize(makeSize(1280, 720));
 
@@ -87,6 +87,7 @@ TEST(InspectorScreenshot, EveryStackIsDarkAndWhole)
                 EXPECT_GE(f.origin.y, 0) << name.toStdString();
                 EXPECT_LE(f.origin.y + f.size.height, docHeight) << name.toStdString();
             }
+            EXPECT_LE(docHeight, v->frame().size.height) << name.toStdString() << " needs no scrolling";
             inspector.endEditting();
         }
     }
