@@ -1,6 +1,7 @@
 // Draws the inspector with each stack into PNG files a person can look at: under the test's
 // temporary folder, and also into $STUDIO_SCREENSHOT_DIR when it is set.
 #include "EditorsTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "foundation/FontSubstitutions.h"
 #include "appkit/Theme.h"
@@ -20,16 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void save(const QImage& image, const QString& name, const QTemporaryDir& temp)
-{
-    ASSERT_TRUE(image.save(QDir(temp.path()).filePath(name)));
-    const QString shots = qEnvironmentVariable("STUDIO_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
-    }
-}
 
 // The mean lightness of the picture, 0..255.
 double meanLightness(const QImage& image)
@@ -78,7 +69,7 @@ TEST(InspectorScreenshot, EveryStackIsDarkAndWhole)
             start();
             QApplication::processEvents();
             const QImage shot = v->snapshot();
-            save(shot, name, temp);
+            EXPECT_TRUE(testsupport::saveScreenshot(shot, name, temp.path()));
             EXPECT_LT(meanLightness(shot), 90) << name.toStdString() << " is dark";
             // Nothing cut: every panel of the stack lies whole inside the document.
             const double docHeight = inspector.vBackgroundView()->frame().size.height;
