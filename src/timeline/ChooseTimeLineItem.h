@@ -7,7 +7,7 @@
 // and decide Cmd- and Shift-choices with the two helpers below.
 //
 // Threads: main thread only (the notification is delivered on the posting thread).
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 
 #include <QString>
 #include <algorithm>

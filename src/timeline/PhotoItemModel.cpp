@@ -1,6 +1,6 @@
 #include "timeline/PhotoItemModel.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/Globals.h"
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemImage.h"

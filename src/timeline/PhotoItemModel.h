@@ -6,8 +6,8 @@
 //
 // Threads: made and loaded on an import thread before anything else sees it; afterwards main
 // thread only. The render thread reads only the PhotoLineItem, which guards itself.
-#include "appkit/Geometry.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/Geometry.h"
+#include "foundation/KeyedArchiver.h"
 #include "timeline/ChooseTimeLineItem.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "timeline/PhotoItemView.h"
 
 #include "appkit/DragSession.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/ToolControl.h"
 #include "timeline/PhotoItemModel.h"
 #include "timeline/TimelineDrawing.h"

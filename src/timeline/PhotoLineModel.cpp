@@ -1,6 +1,6 @@
 #include "timeline/PhotoLineModel.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/ToolControl.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "model/items/PhotoLineItem.h"

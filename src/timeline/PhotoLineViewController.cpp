@@ -1,6 +1,6 @@
 #include "timeline/PhotoLineViewController.h"
 
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 #include "timeline/PhotoItemView.h"
 #include "timeline/PhotoLineBackView.h"
 #include "timeline/PhotoTemplateView.h"

@@ -1,6 +1,6 @@
 #include "timeline/PhotoTemplateModel.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/Globals.h"
 #include "model/ToolControl.h"
 #include "model/VideoDecoding.h"

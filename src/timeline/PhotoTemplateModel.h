@@ -8,8 +8,8 @@
 // Threads: filled on an import thread while nothing else sees it; afterwards main thread only.
 // The render thread reads the models (PhotoLineItem / SlideLineItem) through the track's
 // snapshots, never this object.
-#include "appkit/Geometry.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/Geometry.h"
+#include "foundation/KeyedArchiver.h"
 #include "render/TimelineSources.h"
 #include "timeline/ChooseTimeLineItem.h"
 #include "timeline/PhotoItemModel.h"

@@ -1,6 +1,6 @@
 #include "timeline/TimelineDrawing.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Colours and shapes the photo-track views share.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,8 +4,8 @@
 // "TransitionViewItem" with no keys of its own; read back it is neither chosen nor highlighted.
 //
 // Threads: main thread only.
-#include "appkit/Geometry.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/Geometry.h"
+#include "foundation/KeyedArchiver.h"
 
 #include <functional>
 

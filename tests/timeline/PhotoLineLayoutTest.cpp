@@ -3,6 +3,7 @@
 
 #include "model/Globals.h"
 #include "timeline/PhotoLineModel.h"
+#include "timeline/TimelineItemNeighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +225,18 @@ TEST_F(PhotoLineLayoutTest, InsertionIndexSplitsEntriesAtTheirMiddle)
     EXPECT_EQ(track.getInsertPhotoNumFromPointX(40), 1);
     EXPECT_EQ(track.getInsertPhotoNumFromPointX(127.5f), 1);
     EXPECT_EQ(track.getInsertPhotoNumFromPointX(128), 2);
+}
+
+TEST_F(PhotoLineLayoutTest, NeighbourEdgesForResizingItems)
+{
+    auto a = entryOfWidth(70), b = entryOfWidth(70), c = entryOfWidth(70);
+    track.insertTemplateItems({a, b, c}, -1, nullptr);
+    track.layoutEntries();
+    const auto& order = track.aryTemplateItems();
+    EXPECT_EQ(TimelineNeighbours::nextItemMixPointX(order, *a), 84.0f);
+    EXPECT_EQ(TimelineNeighbours::nextItemMixPointX(order, *c), -1.0f) << "the last item";
+    EXPECT_EQ(TimelineNeighbours::preItemMixPointX(order, *b), 74.0f);
+    EXPECT_EQ(TimelineNeighbours::preItemMixPointX(order, *a), -1.0f);
+    TimelineItemNeighbours<PhotoTemplateModel> unanswered;
+    EXPECT_EQ(unanswered.getNextItemMixPointX(*a), 0.0f);
 }

@@ -1,8 +1,8 @@
 // The photo track's part of a saved project: round trips, a missing key, and tampered archives.
 #include "TimelineTestSupport.h"
 
-#include "appkit/KeyedArchiver.h"
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/PhotoLineItemVideo.h"
 #include "model/items/SlideLineItem.h"
 #include "support/fakes/FakeMainWnd.h"

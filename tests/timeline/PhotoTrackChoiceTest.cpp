@@ -2,7 +2,7 @@
 // the one-photo rule of segments, through the track controller.
 #include "TimelineTestSupport.h"
 
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 #include "model/items/SlideLineItem.h"
 #include "support/fakes/FakeMainWnd.h"
 #include "timeline/ChooseTimeLineItem.h"
