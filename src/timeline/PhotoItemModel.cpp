@@ -124,7 +124,7 @@ void PhotoItemModel::flushShowForDuration(float duration)
         m_showImageCount = cellCountForDuration(duration);
         m_frame.size.width = static_cast<float>(kCellWidth) * rate * static_cast<float>(m_showImageCount);
     }
-    display();
+    // The view redraws when it takes the new width.
 }
 
 void PhotoItemModel::commandChooseTheItem()

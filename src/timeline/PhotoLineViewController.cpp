@@ -6,7 +6,8 @@
 #include "timeline/PhotoTemplateView.h"
 #include "timeline/TransitionViewItem.h"
 
-#include <unordered_set>
+#include <unordered_map>
+
 
 PhotoLineViewController::PhotoLineViewController(QObject* parent)
     : ViewController(QStringLiteral("PhotoLineViewController"), parent)
@@ -38,50 +39,96 @@ PhotoLineBackView* PhotoLineViewController::photoLineBackView() { return qobject
 
 PhotoTemplateView* PhotoLineViewController::viewForTemplate(const PhotoTemplateModel* entry) const
 {
-    const auto it = m_entryViews.find(entry);
-    return it == m_entryViews.end() ? nullptr : it->second.view.data();
+    for (const auto& views : m_views)
+        if (views.entry == entry)
+            return views.view;
+    return nullptr;
 }
 
 TransitionViewItem* PhotoLineViewController::transitionViewForTemplate(const PhotoTemplateModel* entry) const
 {
-    const auto it = m_entryViews.find(entry);
-    return it == m_entryViews.end() ? nullptr : it->second.transition.data();
+    for (const auto& views : m_views)
+        if (views.entry == entry)
+            return views.transition;
+    return nullptr;
 }
 
 PhotoItemView* PhotoLineViewController::viewForPhotoItem(const PhotoItemModel* tile) const
 {
-    const auto it = m_tileViews.find(tile);
-    return it == m_tileViews.end() ? nullptr : it->second.data();
+    for (const auto& views : m_views)
+        for (const auto& [model, view] : views.tiles)
+            if (model == tile)
+                return view;
+    return nullptr;
 }
 
 void PhotoLineViewController::syncViews()
 {
+    if (m_viewsParent != view()) {
+        // The track's view went (and its children with it): start afresh.
+        m_views.clear();
+        m_viewsParent = view();
+    }
+    m_model.setTrackHeight(view()->frame().size.height);
+    // A zoom or a re-layout keeps the structure: only frames change.
+    if (!viewsMatchModel())
+        rebuildViews();
+    placeViews();
+}
+
+bool PhotoLineViewController::viewsMatchModel() const
+{
+    const auto& entries = m_model.aryTemplateItems();
+    if (entries.size() != m_views.size())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const EntryViews& views = m_views[i];
+        const auto& tiles = entries[i]->aryPhotoItems();
+        if (views.entry != entries[i].get() || !views.view || views.tiles.size() != tiles.size())
+            return false;
+        if (entries[i]->isContainTransition_() && !views.transition)
+            return false;
+        for (std::size_t j = 0; j < tiles.size(); ++j)
+            if (views.tiles[j].first != tiles[j].get() || !views.tiles[j].second)
+                return false;
+    }
+    return true;
+}
+
+void PhotoLineViewController::rebuildViews()
+{
     View* track = view();
-    m_model.setTrackHeight(track->frame().size.height);
-    std::unordered_set<const PhotoTemplateModel*> liveEntries;
-    std::unordered_set<const PhotoItemModel*> liveTiles;
-    liveEntries.reserve(m_model.aryTemplateItems().size());
+    std::unordered_map<const PhotoTemplateModel*, EntryViews> oldEntries;
+    std::unordered_map<const PhotoItemModel*, PhotoItemView*> oldTiles;
+    for (auto& views : m_views) {
+        for (auto& [model, tileView] : views.tiles)
+            oldTiles.emplace(model, tileView);
+        views.tiles.clear();
+        oldEntries.emplace(views.entry, std::move(views));
+    }
+    m_views.clear();
+    m_views.reserve(m_model.aryTemplateItems().size());
     for (const auto& entry : m_model.aryTemplateItems()) {
-        liveEntries.insert(entry.get());
-        EntryViews& views = m_entryViews[entry.get()];
+        EntryViews views;
+        if (const auto it = oldEntries.find(entry.get()); it != oldEntries.end()) {
+            views = std::move(it->second);
+            oldEntries.erase(it);
+        }
+        views.entry = entry.get();
         if (!views.view) {
             views.view = new PhotoTemplateView(entry, track);
             views.view->show();
         }
-        if (!views.transition) {
+        if (!views.transition && entry->isContainTransition_()) {
             views.transition = new TransitionViewItem(entry, track);
             views.transition->setEntryView(views.view);
         }
-        if (views.view->frame() != entry->frame())
-            views.view->setFrame(entry->frame());
-        const auto& transition = entry->transitionViewItem();
-        if (views.transition->frame() != transition->frame())
-            views.transition->setFrame(transition->frame());
-        if (views.transition->isHidden() != transition->isHidden())
-            views.transition->setVisible(!transition->isHidden());
         for (const auto& tile : entry->aryPhotoItems()) {
-            liveTiles.insert(tile.get());
-            QPointer<PhotoItemView>& tileView = m_tileViews[tile.get()];
+            PhotoItemView* tileView = nullptr;
+            if (const auto it = oldTiles.find(tile.get()); it != oldTiles.end()) {
+                tileView = it->second;
+                oldTiles.erase(it);
+            }
             if (!tileView) {
                 tileView = new PhotoItemView(tile, views.view);
                 tileView->show();
@@ -90,33 +137,44 @@ void PhotoLineViewController::syncViews()
                 tileView->setParent(views.view);
                 tileView->show();
             }
-            if (tileView->frame() != tile->frame())
-                tileView->setFrame(tile->frame());
+            views.tiles.emplace_back(tile.get(), tileView);
+        }
+        m_views.push_back(std::move(views));
+    }
+    // What is left went out of the model (tiles first: their old entry's view may go too).
+    for (auto& [model, tileView] : oldTiles) {
+        if (tileView) {
+            tileView->hide();
+            tileView->deleteLater();
         }
     }
-    for (auto it = m_tileViews.begin(); it != m_tileViews.end();) {
-        if (liveTiles.count(it->first)) {
-            ++it;
-            continue;
-        }
-        if (it->second) {
-            it->second->hide();
-            it->second->deleteLater();
-        }
-        it = m_tileViews.erase(it);
-    }
-    for (auto it = m_entryViews.begin(); it != m_entryViews.end();) {
-        if (liveEntries.count(it->first)) {
-            ++it;
-            continue;
-        }
-        for (View* v : {static_cast<View*>(it->second.view.data()), static_cast<View*>(it->second.transition.data())}) {
+    for (auto& [model, views] : oldEntries) {
+        for (View* v : {static_cast<View*>(views.view), static_cast<View*>(views.transition)}) {
             if (v) {
                 v->hide();
                 v->deleteLater();
             }
         }
-        it = m_entryViews.erase(it);
+    }
+}
+
+void PhotoLineViewController::placeViews()
+{
+    const auto& entries = m_model.aryTemplateItems();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& entry = entries[i];
+        EntryViews& views = m_views[i];
+        // Tiles first: the entry's resize then finds them in place.
+        const auto& tiles = entry->aryPhotoItems();
+        for (std::size_t j = 0; j < tiles.size(); ++j)
+            views.tiles[j].second->setFrame(tiles[j]->frame());
+        views.view->setFrame(entry->frame());
+        if (TransitionViewItem* transition = views.transition) {
+            const auto& model = entry->transitionViewItem();
+            transition->setFrame(model->frame());
+            if (transition->isHidden() != model->isHidden())
+                transition->setVisible(!model->isHidden());
+        }
     }
 }
 

@@ -12,7 +12,7 @@
 #include "timeline/PhotoLineModel.h"
 
 #include <QPointer>
-#include <unordered_map>
+#include <vector>
 
 class PhotoItemModel;
 class PhotoItemView;
@@ -93,9 +93,14 @@ protected:
     void loadView() override;
 
 private:
+    // The views of one entry, in the model's order at the last sync. They are children of the
+    // track's view (tiles of their entry's view) and die only with it or by our deleteLater, so
+    // plain pointers serve while m_viewsParent lives.
     struct EntryViews {
-        QPointer<PhotoTemplateView> view;
-        QPointer<TransitionViewItem> transition;
+        const PhotoTemplateModel* entry = nullptr;
+        PhotoTemplateView* view = nullptr;
+        TransitionViewItem* transition = nullptr; // made once the entry has a transition
+        std::vector<std::pair<const PhotoItemModel*, PhotoItemView*>> tiles;
     };
 
     // Views for every entry and tile of the model, placed at the model's frames; views of what
@@ -105,6 +110,10 @@ private:
 
     PhotoLineModel m_model;
     MainWndServices* m_delegate = nullptr;
-    std::unordered_map<const PhotoTemplateModel*, EntryViews> m_entryViews;
-    std::unordered_map<const PhotoItemModel*, QPointer<PhotoItemView>> m_tileViews;
+    bool viewsMatchModel() const;
+    void rebuildViews();
+    void placeViews();
+
+    std::vector<EntryViews> m_views;
+    QPointer<View> m_viewsParent;
 };

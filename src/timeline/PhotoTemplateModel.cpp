@@ -211,7 +211,6 @@ void PhotoTemplateModel::refreshPhotoItemPoint()
         x = std::trunc(x + f.size.width + gap);
     }
     m_frame.size.width = x + 2;
-    display();
 }
 
 void PhotoTemplateModel::flushZoomValue()
@@ -449,6 +448,7 @@ void PhotoTemplateModel::setSlideTemplateDicInfo(const QVariantMap& info)
     }
     flushAllphotoItemDuration(getDuration());
     refreshPhotoItemPoint();
+    display(); // the title may have changed
 }
 
 void PhotoTemplateModel::setTransTemplateDicInfo(const QVariantMap& info)

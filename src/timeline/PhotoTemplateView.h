@@ -31,6 +31,8 @@ public:
 
 protected:
     void drawRect(const Rect& dirtyRect, QPainter& painter) override;
+    // The track places the tiles from the model; nothing follows the entry's size by itself.
+    void resizeSubviewsWithOldSize(const Size&) override {}
 
 private:
     void chooseByModifiers(unsigned modifierFlags);
