@@ -10,9 +10,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace PhotoItemMedia {
@@ -43,6 +42,24 @@ bool createExclusively(const QString& path, QString* error)
         return true;
     if (error)
         *error = file.errorString();
+    return false;
+}
+
+// Writes a new file that replaces the reserved one by a rename once it is whole.
+bool writeInto(const QString& reserved, QString* error, const std::function<bool(QIODevice&, QString&)>& write)
+{
+    QSaveFile out(reserved);
+    QString why;
+    if (!out.open(QIODevice::WriteOnly))
+        why = out.errorString();
+    else if (!write(out, why))
+        out.cancelWriting();
+    else if (!out.commit())
+        why = out.errorString();
+    else
+        return true;
+    if (error)
+        *error = why;
     return false;
 }
 
@@ -96,56 +113,31 @@ bool linkOrCopyInto(const QString& source, const QString& reserved, bool tryLink
             *error = in.errorString();
         return false;
     }
-    QSaveFile out(reserved);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            if (error)
-                *error = out.errorString();
-            out.cancelWriting();
+    return writeInto(reserved, error, [&](QIODevice& out, QString& why) {
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty()) {
+            if (out.write(chunk) != chunk.size()) {
+                why = out.errorString();
+                return false;
+            }
+        }
+        if (in.error() != QFileDevice::NoError) {
+            why = in.errorString();
             return false;
         }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        if (error)
-            *error = in.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool writeJpegInto(const QImage& image, const QString& reserved, QString* error)
 {
-    QSaveFile out(reserved);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
+    return writeInto(reserved, error, [&](QIODevice& out, QString& why) {
+        QImageWriter writer(&out, "jpeg");
+        if (writer.write(image))
+            return true;
+        why = writer.errorString();
         return false;
-    }
-    QImageWriter writer(&out, "jpeg");
-    if (!writer.write(image)) {
-        if (error)
-            *error = writer.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    });
 }
 
 QSizeF pointSizeOfImage(const QImage& image)

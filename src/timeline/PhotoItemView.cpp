@@ -5,6 +5,7 @@
 #include "model/ToolControl.h"
 #include "timeline/PhotoItemModel.h"
 #include "timeline/TimelineDrawing.h"
+#include "timeline/TimelineItemInput.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -110,16 +111,6 @@ void PhotoItemView::drawRect(const Rect&, QPainter& painter)
         painter.strokePath(outline, QPen(TimelineDrawing::acceptColor(), 4));
 }
 
-void PhotoItemView::chooseByModifiers(unsigned modifierFlags)
-{
-    if (modifierFlags & ModifierCommand)
-        m_model->commandChooseTheItem();
-    else if (modifierFlags & ModifierShift)
-        m_model->shiftChooseTheItem();
-    else
-        m_model->chooseTheItem();
-}
-
 void PhotoItemView::mouseDown(const MouseEvent& event)
 {
     makeFirstResponder();
@@ -128,7 +119,7 @@ void PhotoItemView::mouseDown(const MouseEvent& event)
         return;
     }
     m_pressed = true;
-    chooseByModifiers(event.modifierFlags);
+    TimelineItemInput::chooseByModifiers(*m_model, event.modifierFlags);
 }
 
 void PhotoItemView::mouseDragged(const MouseEvent& event)
@@ -162,7 +153,7 @@ void PhotoItemView::rightMouseDown(const MouseEvent& event)
         View::rightMouseDown(event); // no menu here: the entry shows its own
         return;
     }
-    chooseByModifiers(event.modifierFlags);
+    TimelineItemInput::chooseByModifiers(*m_model, event.modifierFlags);
     View::rightMouseDown(event);
 }
 
@@ -170,19 +161,14 @@ QMenu* PhotoItemView::menuForEvent(const MouseEvent&)
 {
     if (!m_model || m_model->isSinglePhoto_())
         return nullptr;
-    if (!m_menu)
-        m_menu = new QMenu(QStringLiteral("Photo Photo Item Menu"), this);
-    m_menu->clear();
     PhotoItemDelegate* entry = m_model->delegate();
-    const bool editing = entry && entry->isEditing();
     QPointer<PhotoItemView> self(this);
-    m_menu->addAction(editing ? QStringLiteral("Finish Edit") : QStringLiteral("Edit"), this, [self] {
-        if (self && self->m_model && self->m_model->delegate())
-            self->m_model->delegate()->editISelectItem();
-    });
-    m_menu->addAction(QStringLiteral("Delete Selection Item"), this, [self] {
-        if (self && self->m_model && self->m_model->delegate())
-            self->m_model->delegate()->deleteSelectItem();
-    });
-    return m_menu;
+    const auto forward = [self](void (PhotoItemDelegate::*message)()) {
+        return [self, message] {
+            if (self && self->m_model && self->m_model->delegate())
+                (self->m_model->delegate()->*message)();
+        };
+    };
+    return TimelineItemInput::photoItemMenu(m_menu, this, entry && entry->isEditing(), forward(&PhotoItemDelegate::editISelectItem),
+                                            forward(&PhotoItemDelegate::deleteSelectItem));
 }

@@ -30,8 +30,6 @@ protected:
     void rightMouseDown(const MouseEvent& event) override;
 
 private:
-    void chooseByModifiers(unsigned modifierFlags);
-
     std::shared_ptr<PhotoItemModel> m_model;
     QMenu* m_menu = nullptr;
     bool m_pressed = false;

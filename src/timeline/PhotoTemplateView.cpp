@@ -3,6 +3,7 @@
 #include "model/items/SlideLineItem.h"
 #include "timeline/PhotoTemplateModel.h"
 #include "timeline/TimelineDrawing.h"
+#include "timeline/TimelineItemInput.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -83,22 +84,12 @@ void PhotoTemplateView::drawRect(const Rect&, QPainter& painter)
         painter.strokePath(p, QPen(TimelineDrawing::acceptColor(), 4));
 }
 
-void PhotoTemplateView::chooseByModifiers(unsigned modifierFlags)
-{
-    if (modifierFlags & ModifierCommand)
-        m_model->commandChooseTheItem();
-    else if (modifierFlags & ModifierShift)
-        m_model->shiftChooseTheItem();
-    else
-        m_model->chooseTheItem();
-}
-
 void PhotoTemplateView::mouseDown(const MouseEvent& event)
 {
     if (!m_model)
         return;
     makeFirstResponder();
-    chooseByModifiers(event.modifierFlags);
+    TimelineItemInput::chooseByModifiers(*m_model, event.modifierFlags);
 }
 
 // Dragging the chosen entries belongs to the track's drag and drop; a drag here is not passed up.
@@ -109,7 +100,7 @@ void PhotoTemplateView::rightMouseDown(const MouseEvent& event)
 {
     if (!m_model)
         return;
-    chooseByModifiers(event.modifierFlags);
+    TimelineItemInput::chooseByModifiers(*m_model, event.modifierFlags);
     View::rightMouseDown(event);
 }
 
@@ -117,17 +108,13 @@ QMenu* PhotoTemplateView::menuForEvent(const MouseEvent&)
 {
     if (!m_model)
         return nullptr;
-    if (!m_menu)
-        m_menu = new QMenu(QStringLiteral("Photo Photo Item Menu"), this);
-    m_menu->clear();
     QPointer<PhotoTemplateView> self(this);
-    m_menu->addAction(m_model->isEditing() ? QStringLiteral("Finish Edit") : QStringLiteral("Edit"), this, [self] {
-        if (self && self->m_model)
-            self->m_model->editISelectItem();
-    });
-    m_menu->addAction(QStringLiteral("Delete Selection Item"), this, [self] {
-        if (self && self->m_model)
-            self->m_model->deleteSelectItem();
-    });
-    return m_menu;
+    const auto forward = [self](void (PhotoTemplateModel::*message)()) {
+        return [self, message] {
+            if (self && self->m_model)
+                ((*self->m_model).*message)();
+        };
+    };
+    return TimelineItemInput::photoItemMenu(m_menu, this, m_model->isEditing(), forward(&PhotoTemplateModel::editISelectItem),
+                                            forward(&PhotoTemplateModel::deleteSelectItem));
 }

@@ -35,8 +35,6 @@ protected:
     void resizeSubviewsWithOldSize(const Size&) override {}
 
 private:
-    void chooseByModifiers(unsigned modifierFlags);
-
     std::shared_ptr<PhotoTemplateModel> m_model;
     QMenu* m_menu = nullptr;
 };

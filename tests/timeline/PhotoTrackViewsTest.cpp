@@ -12,6 +12,9 @@
 #include "timeline/PhotoTemplateView.h"
 #include "timeline/TransitionViewItem.h"
 
+#include "foundation/KeyedUnarchiver.h"
+#include "appkit/DragSession.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -241,4 +244,37 @@ TEST_F(PhotoTrackViewsTest, ClipSoundsStartAtTheirEntriesLeftEdges)
     const auto& second = mainWnd.musicItemCalls[1];
     EXPECT_FLOAT_EQ(second.audioLength, 6);
     EXPECT_GT(second.start, clipEntry->fSlideDuration_() + 3);
+}
+
+TEST_F(PhotoTrackViewsTest, DraggingChosenTilesWritesTheirPositionsAndTheEntrysPlace)
+{
+    auto single = singleEntry(thumbed(3, Qt::red));
+    auto segment = segmentEntry({thumbed(3, Qt::gray), thumbed(3, Qt::blue), thumbed(3, Qt::green)}, 3);
+    track.insertTemplateItems({single, segment}, -1);
+    segment->aryPhotoItems()[0]->chooseTheItem();
+    DragRecorder drags;
+    PhotoItemView* tile = track.viewForPhotoItem(segment->aryPhotoItems()[2].get());
+    const QPoint at = qtPoint(tile, 30, 30);
+    QTest::mousePress(tile, Qt::LeftButton, Qt::ControlModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(12, 0)), tile->mapToGlobal(QPointF(at + QPoint(12, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tile, &move);
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, at);
+
+    ASSERT_EQ(drags.requests().size(), 1u);
+    const DragRequest& drag = drags.requests().front();
+    EXPECT_EQ(drag.type, QStringLiteral("DragViewPhotoItemPasteboard"));
+    EXPECT_FALSE(drag.image.isNull());
+    const QVariantMap info = KeyedUnarchiver::unarchiveObjectWithData(drag.data).toMap();
+    EXPECT_EQ(info.value("PhotosGragInfo").toList(), (QVariantList{0, 2}));
+    EXPECT_EQ(info.value("TemplateLocalNum").toInt(), 1);
+    EXPECT_FLOAT_EQ(drag.hotSpot.x, -144) << "the picture starts at the first chosen tile, left of this one";
+
+    // A single entry's tile leaves the drag to its entry.
+    PhotoItemView* lone = track.viewForPhotoItem(single->aryPhotoItems()[0].get());
+    QTest::mousePress(lone, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent again(QEvent::MouseMove, QPointF(at + QPoint(12, 0)), lone->mapToGlobal(QPointF(at + QPoint(12, 0))),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(lone, &again);
+    EXPECT_EQ(drags.requests().size(), 1u);
 }
