@@ -102,27 +102,29 @@ Fixture& fixture()
     return f;
 }
 
+// Made on first use, dropped by main before the application goes.
+std::unique_ptr<PhotoLineModel> g_model;
+std::unique_ptr<PhotoLineViewController> g_controller;
+
 PhotoLineModel& modelTrack()
 {
-    static PhotoLineModel* track = [] {
-        auto* t = new PhotoLineModel;
-        t->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1, nullptr);
-        t->flushZoomValue();
-        t->publishSnapshot();
-        return t;
-    }();
-    return *track;
+    if (!g_model) {
+        g_model = std::make_unique<PhotoLineModel>();
+        g_model->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1, nullptr);
+        g_model->flushZoomValue();
+        g_model->publishSnapshot();
+    }
+    return *g_model;
 }
 
 PhotoLineViewController& controllerTrack()
 {
-    static PhotoLineViewController* track = [] {
-        auto* t = new PhotoLineViewController;
-        t->view()->resize(200000, 100);
-        t->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1);
-        return t;
-    }();
-    return *track;
+    if (!g_controller) {
+        g_controller = std::make_unique<PhotoLineViewController>();
+        g_controller->view()->resize(200000, 100);
+        g_controller->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1);
+    }
+    return *g_controller;
 }
 
 void BM_ModelRelayoutOnZoom(benchmark::State& state)
@@ -227,5 +229,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_controller.reset();
+    g_model.reset();
     return 0;
 }

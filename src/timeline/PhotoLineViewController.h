@@ -5,7 +5,12 @@
 // players as their PhotoTrackSource from published snapshots.
 //
 // Threads: everything runs on the main thread except the PhotoTrackSource lookups, which the
-// render thread calls for every preview and export frame; they read the latest snapshot only.
+// render thread calls for every preview and export frame; each reads the latest snapshot only,
+// so a frame asked while an edit lands may take its entry from one snapshot and its local time
+// from the next (both valid; the next frame is consistent again).
+//
+// Views: made, placed, re-parented and removed by this controller only; nothing else may take
+// an entry's or a tile's view out of the track.
 #include "appkit/ViewController.h"
 #include "model/services/MainWndServices.h"
 #include "render/TimelineSources.h"
