@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "support/fakes/FakeMainWnd.h"
 #include "timeline/PhotoLineViewController.h"
+#include "timeline/TransitionViewItem.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -210,4 +211,27 @@ TEST_F(PhotoTrackPlaybackTest, EditingTheTrackWhileTheRenderThreadDrawsIt)
     render.join();
     EXPECT_GE(drawn.load(), 40);
     EXPECT_FALSE(track.model().aryTemplateItems().empty());
+}
+
+TEST_F(PhotoTrackPlaybackTest, TemplatesDroppedOnEntriesByKind)
+{
+    const auto motion = store.informationOfQuartzType(1, QStringLiteral("ZoomIn.qtz"));
+    const auto transition = store.informationOfQuartzType(3, QStringLiteral("Dissolve.qtz"));
+    ASSERT_TRUE(motion && transition);
+    auto single = importedEntry("s.png", Qt::red, 3);
+    auto segment = segmentEntry({photoItem(3), photoItem(3)}, 3);
+    EXPECT_TRUE(single->canAcceptInfoDic(*motion));
+    EXPECT_FALSE(segment->canAcceptInfoDic(*motion));
+    EXPECT_TRUE(segment->canAcceptInfoDic(*transition));
+    EXPECT_FALSE(std::make_shared<PhotoTemplateModel>()->canAcceptInfoDic(*transition)) << "an entry without photos takes nothing";
+
+    track.insertTemplateItems({single, segment}, -1);
+    const float before = track.getPhotoLineTimeLength();
+    segment->setTransTemplateDicInfo(*transition);
+    track.refreshTemplateItemPoint();
+    EXPECT_TRUE(segment->isContainTransition_());
+    EXPECT_GT(segment->fTransDuration_(), 0);
+    EXPECT_FALSE(segment->transThumbnailImage().isNull());
+    EXPECT_FLOAT_EQ(track.getPhotoLineTimeLength(), before + segment->fTransDuration_());
+    EXPECT_FALSE(track.transitionViewForTemplate(segment.get())->isHidden());
 }
