@@ -1,6 +1,8 @@
 #include "timeline/PhotoItemMedia.h"
 
 #include "model/ToolControl.h"
+#include "picture/CIContext.h"
+#include "picture/CIImage.h"
 #include "timeline/TimelineLog.h"
 
 #include <QDir>
@@ -196,8 +198,12 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
         const double w = std::round(fit.size.width), h = std::round(fit.size.height);
         if (std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1) {
             const QString small = reserveCopyPath(copy, folder, &error);
-            const QImage scaled = copied.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            if (!small.isEmpty() && writeJpegInto(scaled.convertToFormat(QImage::Format_RGB32), small, &error)) {
+            // Drawn through the picture layer, on this thread alone.
+            QImage scaled(int(w), int(h), QImage::Format_RGB32);
+            scaled.fill(Qt::black);
+            const CIImage picture = CIImage::imageWithQImage(copied);
+            CIContext::context()->drawImage(picture, scaled, CIRect(0, 0, w, h), picture.extent());
+            if (!small.isEmpty() && writeJpegInto(scaled, small, &error)) {
                 result.smallPath = small;
             } else {
                 logError("smallBigPhoto:", "Write Small Photo", error);
