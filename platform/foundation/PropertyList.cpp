@@ -1,6 +1,6 @@
 #include "foundation/PropertyList.h"
 
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "library/ProjectInfoItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/ModelArchiveClasses.h"
 
 #include <QRegularExpression>

@@ -8,8 +8,8 @@
 // modification date, in the header object as well as in the file.
 //
 // Threads: main thread only.
-#include "appkit/Geometry.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/Geometry.h"
+#include "foundation/KeyedArchiver.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "LibraryTestSupport.h"
 
-#include "appkit/KeyedUnarchiver.h"
-#include "appkit/PropertyList.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 #include "model/Globals.h"
 #include "model/items/MediaSaveSession.h"
 #include "model/items/PhotoLineItemImage.h"

@@ -3,8 +3,8 @@
 // project store (photos, clips and audio items saved and restored), an audio item that links its
 // file the way the music track's items do, a browser that records what the store asks of it,
 // fault injection through the file manager, and folder snapshots.
-#include "appkit/FileManager.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/FileManager.h"
+#include "foundation/KeyedArchiver.h"
 #include "library/ProjectInfoBrowser.h"
 #include "library/ProjectStore.h"
 #include "library/ProjectTimeline.h"

@@ -3,8 +3,8 @@
 // values holds.
 #include "LibraryTestSupport.h"
 
-#include "appkit/KeyedUnarchiver.h"
-#include "appkit/PropertyList.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 #include "library/ProjectInfoItem.h"
 
 #include <QRegularExpression>

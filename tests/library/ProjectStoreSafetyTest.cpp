@@ -4,8 +4,8 @@
 // reserved media names, shared inodes and failed deletes.
 #include "StoreTestFixture.h"
 
-#include "appkit/KeyedUnarchiver.h"
-#include "appkit/PropertyList.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include "LibraryTestSupport.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "library/ProjectStore.h"
 #include "model/Globals.h"
 #include "model/items/PhotoLineItemImage.h"
