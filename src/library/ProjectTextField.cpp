@@ -16,7 +16,7 @@ void ProjectTextField::mousePressEvent(QMouseEvent* event)
 void ProjectTextField::keyPressEvent(QKeyEvent* event)
 {
     QLineEdit::keyPressEvent(event);
-    // An editing key the field did not need must not reach the tile: there it deletes the project.
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
-        event->accept();
+    // A key the field passes on would reach the tile, where Delete deletes the project and
+    // Return (which ends the rename) opens it.
+    event->accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The editable name of a project tile. A click first chooses the tile, then edits as any text
-// field does; the keys typed here (Backspace and Delete included) stay in the field.
+// field does; every key typed here (Backspace, Delete and Return included) stays in the field.
 #include <QLineEdit>
 
 class ProjectTileDelegate;
