@@ -22,6 +22,14 @@ DateSource& dateSource()
     return source;
 }
 
+// The property list writer ends a string at its first NUL: a header reads the way it would
+// be written back.
+QString textValue(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
 // Sizes and lengths from a file: anything not finite or below zero is no value at all.
 double sizeValue(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 
@@ -36,9 +44,9 @@ ProjectInfoItem::ProjectInfoItem()
 
 ProjectInfoItem::ProjectInfoItem(KeyedUnarchiver& coder)
 {
-    m_strProjectCreationDate = coder.decodeString(QStringLiteral("PI_ProjectCreationDate"));
-    m_strProjectModificationDate = coder.decodeString(QStringLiteral("PI_ProjectModificationDate"));
-    m_strProjectName = coder.decodeString(QStringLiteral("PI_ProjectName"));
+    m_strProjectCreationDate = textValue(coder.decodeString(QStringLiteral("PI_ProjectCreationDate")));
+    m_strProjectModificationDate = textValue(coder.decodeString(QStringLiteral("PI_ProjectModificationDate")));
+    m_strProjectName = textValue(coder.decodeString(QStringLiteral("PI_ProjectName")));
     m_iProjectLength = std::max<qint64>(0, coder.decodeInt64(QStringLiteral("PI_ProjectLength")));
     m_szProjectResolution = makeSize(sizeValue(coder.decodeDouble(QStringLiteral("PI_ProjectResolutionWidth"))),
                                      sizeValue(coder.decodeDouble(QStringLiteral("PI_ProjectResolutionHeight"))));

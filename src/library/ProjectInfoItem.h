@@ -25,7 +25,7 @@ public:
     // no picture, the cut-to-fill flag off and the zoom 1.0.
     ProjectInfoItem();
     // Missing keys read as nothing, 0, false or 0.0 (not the new-header values); numbers that
-    // are not finite, or negative where only sizes make sense, read as 0.
+    // are not finite, or negative where only sizes make sense, read as 0; a string ends at a NUL.
     explicit ProjectInfoItem(KeyedUnarchiver& coder);
 
     QString strProjectCreationDate() const { return m_strProjectCreationDate; }

@@ -134,8 +134,10 @@ TEST(ProjectInfoItemTest, HostileNumbersReadAsNothing)
     const auto header = decode({{"PI_ProjectLength", qint64(-5)},
                                 {"PI_ProjectResolutionWidth", inf},
                                 {"PI_ProjectResolutionHeight", -720.0},
-                                {"PI_ProjectSlideZoomValue", std::nan("")}});
+                                {"PI_ProjectSlideZoomValue", std::nan("")},
+                                {"PI_ProjectName", QString("Trip") + QChar(0) + "hidden"}});
     ASSERT_TRUE(header);
+    EXPECT_EQ(header->strProjectName(), "Trip");
     EXPECT_EQ(header->iProjectLength(), 0);
     EXPECT_EQ(header->szProjectResolution(), makeSize(0, 0));
     EXPECT_EQ(header->dSlideZoomValue(), 0.0);
