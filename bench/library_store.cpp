@@ -87,6 +87,18 @@ Fixture& fixture()
     return f;
 }
 
+// A store opened on the fixture's folder, its timeline holding the project.
+struct OpenedStore {
+    ProjectStore projects;
+    BenchTimeline timeline;
+    explicit OpenedStore(bool repoint = true)
+    {
+        timeline.repoint = repoint;
+        projects.setODelegate(&timeline);
+        projects.updateProjectInfoDirecotry(fixture().store);
+    }
+};
+
 void BM_HardLinkProjectFilesOnce(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -104,15 +116,11 @@ void BM_HardLinkProjectFilesOnce(benchmark::State& state)
 
 void BM_SaveUnchangedProject(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    ProjectStore projects;
-    BenchTimeline timeline;
-    projects.setODelegate(&timeline);
-    projects.updateProjectInfoDirecotry(f.store);
-    if (timeline.photos.size() != size_t(kPhotos))
+    OpenedStore open;
+    if (open.timeline.photos.size() != size_t(kPhotos))
         state.SkipWithError("the project did not open whole");
     for (auto _ : state)
-        if (!projects.saveProjectFrom(timeline))
+        if (!open.projects.saveProjectFrom(open.timeline))
             state.SkipWithError("save failed");
 }
 
@@ -121,16 +129,13 @@ void BM_SaveUnchangedProject(benchmark::State& state)
 void BM_ArchiveTimelineOnly(benchmark::State& state)
 {
     Fixture& f = fixture();
-    ProjectStore projects;
-    BenchTimeline timeline;
-    projects.setODelegate(&timeline);
-    projects.updateProjectInfoDirecotry(f.store);
+    OpenedStore open;
     const QString target = f.dir.filePath(QStringLiteral("archive"));
     for (auto _ : state) {
         FileManager::createDirectory(target, false);
         setG_ProjectPath(target);
         QVariantMap dic;
-        timeline.saveAllDateIntoDic(dic);
+        open.timeline.saveAllDateIntoDic(dic);
         PhotoLineItem::prepareToSave();
         benchmark::DoNotOptimize(KeyedArchiver::archivedData(QVariant(dic)).size());
         state.PauseTiming();
@@ -142,14 +147,10 @@ void BM_ArchiveTimelineOnly(benchmark::State& state)
 
 void BM_OpenProject(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    fixture();
     for (auto _ : state) {
-        ProjectStore projects;
-        BenchTimeline timeline;
-        timeline.repoint = state.range(0) != 0;
-        projects.setODelegate(&timeline);
-        projects.updateProjectInfoDirecotry(f.store);
-        benchmark::DoNotOptimize(timeline.photos.size());
+        OpenedStore open(state.range(0) != 0);
+        benchmark::DoNotOptimize(open.timeline.photos.size());
     }
 }
 

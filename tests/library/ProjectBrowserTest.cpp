@@ -33,6 +33,14 @@ protected:
         panel->updateRecordVideoDirecotry(dir.filePath("RecordVideo"));
         panel->updateProjectInfoDirecotry(storeFolder);
     }
+    // A launch, then a second project made and slid into place.
+    void startWithTwoProjects()
+    {
+        start();
+        advance(2);
+        projects().createProject();
+        finishAnimation();
+    }
     ProjectStore& projects() { return panel->projectStore(); }
     double scrollHeight() { return browserController->sclProjectInfoViews()->bounds().size.height; }
     QList<double> tileYs()
@@ -102,10 +110,7 @@ TEST_F(ProjectBrowserTest, RowsHangFromTheTopAndScrollWhenTheyOverflow)
 
 TEST_F(ProjectBrowserTest, NewProjectSlidesInFromAboveAndKeepsTheChoice)
 {
-    start();
-    advance(2);
-    projects().createProject();
-    finishAnimation();
+    startWithTwoProjects();
     auto* chosenBefore = browserController->oCurrentViewController();
     ASSERT_TRUE(chosenBefore);
     advance(2);
@@ -133,10 +138,7 @@ TEST_F(ProjectBrowserTest, NewProjectSlidesInFromAboveAndKeepsTheChoice)
 
 TEST_F(ProjectBrowserTest, DeletingAnimatesOnlyWithTilesLeftAndChoosesTheAppliedTile)
 {
-    start();
-    advance(2);
-    projects().createProject();
-    finishAnimation();
+    startWithTwoProjects();
     auto* openTile = browserController->tiles()[0];
     auto* closedTile = browserController->tiles()[1];
     browserController->chooseProjectInfoFrom(closedTile);
@@ -160,10 +162,7 @@ TEST_F(ProjectBrowserTest, DeletingAnimatesOnlyWithTilesLeftAndChoosesTheApplied
 
 TEST_F(ProjectBrowserTest, FailedDeleteBringsTheTileBack)
 {
-    start();
-    advance(2);
-    projects().createProject();
-    finishAnimation();
+    startWithTwoProjects();
     auto* closedTile = browserController->tiles()[1];
     const QString date = closedTile->oProjectInfo()->strProjectCreationDate();
     {
@@ -180,10 +179,7 @@ TEST_F(ProjectBrowserTest, FailedDeleteBringsTheTileBack)
 
 TEST_F(ProjectBrowserTest, OpenActionOpensOnlyAChosenClosedProject)
 {
-    start();
-    advance(2);
-    projects().createProject();
-    finishAnimation();
+    startWithTwoProjects();
     auto* openTile = browserController->tiles()[0];
     auto* closedTile = browserController->tiles()[1];
     panelTimeline->log.clear();
@@ -205,10 +201,7 @@ TEST_F(ProjectBrowserTest, OpenActionOpensOnlyAChosenClosedProject)
 
 TEST_F(ProjectBrowserTest, RenameInTheTileReachesTheStore)
 {
-    start();
-    advance(2);
-    projects().createProject();
-    finishAnimation();
+    startWithTwoProjects();
     auto* closedTile = browserController->tiles()[1];
     closedTile->chooseProjectInfoView();
     QTest::mouseClick(closedTile->edtInfoName(), Qt::LeftButton, {}, QPoint(3, 3));

@@ -14,6 +14,12 @@ using Op = FileManager::Operation;
 
 namespace {
 
+// A row of a fault table: the file operations that fail, by kind and path.
+struct FaultCase {
+    const char* name;
+    std::function<bool(Op, const QString&)> fails;
+};
+
 class ProjectStoreSafetyTest : public StoreTest {
 protected:
     // A saved project of two photos, a clip and a song, opened by a fresh launch so its items
@@ -71,11 +77,7 @@ TEST_F(ProjectStoreSafetyTest, AFailureAtAnySaveStepKeepsTheProjectAsItWas)
     makeSavedProject();
     const QString temp = store->temporarySaveDirectory();
     const QString backup = store->backupSaveDirectory();
-    struct Case {
-        const char* name;
-        std::function<bool(Op, const QString&)> fails;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"temporary folder", [&](Op op, const QString& p) { return op == Op::CreateDirectory && p == temp; }},
         {"media link and copy",
          [&](Op op, const QString& p) { return (op == Op::Link || op == Op::Copy) && p == temp + "/Video1"; }},
@@ -90,7 +92,7 @@ TEST_F(ProjectStoreSafetyTest, AFailureAtAnySaveStepKeepsTheProjectAsItWas)
              return op == Op::Exchange || (op == Op::Rename && p == project && (*n)++ == 0);
          }},
     };
-    for (const Case& c : cases) {
+    for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t alertsBefore = alerts.count();
         {
@@ -130,17 +132,13 @@ TEST_F(ProjectStoreSafetyTest, FailuresAfterTheSwapAreNoFailureOfTheSave)
     makeSavedProject();
     const QString temp = store->temporarySaveDirectory();
     const QString backup = store->backupSaveDirectory();
-    struct Case {
-        const char* name;
-        std::function<bool(Op, const QString&)> fails;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"no exchange", [](Op op, const QString&) { return op == Op::Exchange; }},
         {"old copy stays", [&](Op op, const QString& p) { return op == Op::Remove && p == temp; }},
         {"backup stays", [&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Remove && p == backup); }},
         {"store folder flush", [&](Op op, const QString& p) { return op == Op::Synchronize && p == storeFolder; }},
     };
-    for (const Case& c : cases) {
+    for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         timeline->edited = true;
         {
