@@ -77,9 +77,12 @@ bool ProjectInfoItem::isProjectDateName(const QString& text)
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
     if (!form.match(text).hasMatch())
         return false;
-    // A real moment, written back the same way: no 13th month, no 25th hour.
-    const QDateTime parsed = QDateTime::fromString(text, kDateFormat);
-    return parsed.isValid() && parsed.toString(kDateFormat) == text;
+    // A real date and time of day, written back the same way: no 13th month, no 25th hour. No
+    // time zone is involved, so a name made where a clock change skipped that hour stays valid.
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    return date.isValid() && time.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == text.left(10) &&
+           time.toString(QStringLiteral("HH:mm:ss")) == text.mid(11);
 }
 
 void ProjectInfoItem::encodeWithCoder(KeyedArchiver& coder)

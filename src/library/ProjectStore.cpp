@@ -313,7 +313,9 @@ void ProjectStore::createNewProject()
         closeProject();
 
     auto header = std::make_shared<ProjectInfoItem>();
-    const QDateTime first = QDateTime::fromString(header->strProjectCreationDate(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime first = QDateTime::fromString(header->strProjectCreationDate(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!first.isValid())
+        first = QDateTime::currentDateTime();
     QString folder;
     for (int step = 0; step <= kMaxCreateDateSteps; ++step) {
         const QString date = ProjectInfoItem::dateString(first.addSecs(step));
