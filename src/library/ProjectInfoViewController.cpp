@@ -14,7 +14,12 @@ ProjectInfoViewController::ProjectInfoViewController(QObject* parent)
     registerLibraryViews();
 }
 
-ProjectInfoViewController::~ProjectInfoViewController() = default;
+ProjectInfoViewController::~ProjectInfoViewController()
+{
+    // The field loses its focus when the view goes, after this part of the tile is gone.
+    if (m_edtInfoName)
+        m_edtInfoName->disconnect(this);
+}
 
 void ProjectInfoViewController::awakeFromNib()
 {
