@@ -108,6 +108,11 @@ TEST_F(ProjectStoreSafetyTest, AFailureAtAnySaveStepKeepsTheProjectAsItWas)
         EXPECT_FALSE(QFileInfo::exists(temp));
         EXPECT_FALSE(QFileInfo::exists(backup));
         EXPECT_EQ(g_ProjectPath(), project);
+        // A relaunch lists the project once, as it was; then the same change is made again.
+        expectOneWholeProjectAfterRelaunch(3);
+        timeline->photos.erase(timeline->photos.begin());
+        timeline->edited = true;
+        EXPECT_EQ(mediaBytes(), mediaBefore);
     }
     // Nothing left over stands in the way of the next save.
     ASSERT_TRUE(timeline->save());
