@@ -1,6 +1,8 @@
 // The project store on a 500-photo project: a save when nothing changed against the floor of
 // hard-linking the project's files once (measured in the same run), and opening the project
 // (listing, reading the timeline and pointing every item at its media).
+#include "BenchSupport.h"
+#include "appkit/AlertPanel.h"
 #include "foundation/FileManager.h"
 #include "foundation/KeyedArchiver.h"
 #include "library/ProjectStore.h"
@@ -9,7 +11,6 @@
 #include "model/Globals.h"
 #include "model/items/PhotoLineItemImage.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -162,12 +163,10 @@ BENCHMARK(BM_ArchiveTimelineOnly)->Unit(benchmark::kMillisecond);
 // 1: with the items' thumbnails; 0: the store's part alone (listing and reading the timeline).
 BENCHMARK(BM_OpenProject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // A failing save alerts; recorded here, the run goes on (the benchmark reports the failure).
+    AlertRecorder alerts;
+    return benchsupport::runWithGuiApplication(argc, argv);
 }
