@@ -1,7 +1,9 @@
 // The application entry point. Until the main window lands, a start window shows the template
 // galleries, so the shipped templates and their hover previews can be seen running.
 #include "appkit/Theme.h"
+#include "model/FileManagerExtention.h"
 #include "model/Globals.h"
+#include "model/TerminationSignals.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "render/RenderController.h"
 #include "render/gallery/QuartzPreviewController.h"
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
         return 1;
     }
     registerModelArchiveClasses();
+    // SIGINT or SIGTERM ends the event loop, so what follows it removes this process's files.
+    const TerminationSignals stopSignals([&app](int) { app.quit(); });
 
     RenderController store;
     g_renderController.store(&store);
@@ -61,5 +65,6 @@ int main(int argc, char** argv)
     window.show();
     const int result = app.exec();
     g_renderController.store(nullptr);
-    return result;
+    FileManagerExtention::releaseProcessTemporaryFolder();
+    return TerminationSignals::received() ? TerminationSignals::exitCode(TerminationSignals::received()) : result;
 }
