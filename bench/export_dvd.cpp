@@ -17,7 +17,7 @@
 #include "export/ExportFiles.h"
 #include "halvern/Halvern.h"
 #include "halvern/HalvernResource.h"
-#include "model/TerminationSignals.h"
+#include "foundation/TerminationSignals.h"
 #include "model/items/PhotoLineItem.h"
 #include "render/PlayControl.h"
 #include "render/RenderController.h"

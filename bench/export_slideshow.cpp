@@ -8,7 +8,7 @@
 
 #include "corvix/CXFFMovie.h"
 #include "export/TimelineConverter.h"
-#include "model/TerminationSignals.h"
+#include "foundation/TerminationSignals.h"
 #include "model/items/PhotoLineItem.h"
 #include "render/PlayControl.h"
 #include "render/PictureCache.h"

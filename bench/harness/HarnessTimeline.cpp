@@ -1,11 +1,11 @@
 #include "HarnessTimeline.h"
 
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "corvix/CXFFMovie.h"
 #include "export/TimelineOutputMusicItem.h"
 #include "model/FileManagerExtention.h"
 #include "model/Globals.h"
-#include "model/TerminationSignals.h"
+#include "foundation/TerminationSignals.h"
 #include "model/VCMovie.h"
 #include "model/items/MotionItem.h"
 #include "model/items/PhotoLineItem.h"

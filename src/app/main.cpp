@@ -3,7 +3,7 @@
 #include "appkit/Theme.h"
 #include "model/FileManagerExtention.h"
 #include "model/Globals.h"
-#include "model/TerminationSignals.h"
+#include "foundation/TerminationSignals.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "render/RenderController.h"
 #include "render/gallery/QuartzPreviewController.h"

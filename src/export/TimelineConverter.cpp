@@ -1,9 +1,9 @@
 #include "export/TimelineConverter.h"
 
-#include "appkit/Bundle.h"
-#include "appkit/MainThread.h"
 #include "corvix/CXFFMovieFileOutput.h"
 #include "export/ExportFiles.h"
+#include "foundation/Bundle.h"
+#include "foundation/MainThread.h"
 #include "export/ExportLog.h"
 #include "model/FileManagerExtention.h"
 #include "model/VCMovie.h"

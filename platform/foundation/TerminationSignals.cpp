@@ -1,4 +1,4 @@
-#include "model/TerminationSignals.h"
+#include "foundation/TerminationSignals.h"
 
 #include <QSocketNotifier>
 
