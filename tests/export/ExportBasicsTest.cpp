@@ -176,25 +176,10 @@ TEST(ExportFilesTest, MoveNeverReplacesAnExistingFile)
     EXPECT_FALSE(QFile::exists(dir.filePath("x.mov")));
 }
 
-TEST(ExportFilesTest, MoveAcrossFileSystemsCopiesThenLinks)
-{
-    // /dev/shm is usually a file system of its own.
-    QTemporaryDir other(QStringLiteral("/dev/shm/export-test-XXXXXX"));
-    QTemporaryDir dir;
-    if (!other.isValid())
-        GTEST_SKIP() << "no second file system";
-    const QString from = other.filePath("temp.mov"), to = dir.filePath("out.mov");
-    touch(from, "across");
-    QString error;
-    ASSERT_TRUE(ExportFiles::moveWithoutReplacing(from, to, &error)) << error.toStdString();
-    EXPECT_EQ(readAll(to), QByteArray("across"));
-    // Nothing but the result is left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.mov"});
-}
-
 TEST(ExportFilesTest, ACopyAcrossFileSystemsHasNoNameUntilItIsCommitted)
 {
     // A kill between the copy and the commit must leave nothing visible in the user's folder.
+    // /dev/shm is usually a file system of its own.
     QTemporaryDir other(QStringLiteral("/dev/shm/export-test-XXXXXX"));
     QTemporaryDir dir;
     if (!other.isValid())
@@ -221,6 +206,11 @@ TEST(ExportFilesTest, ACopyAcrossFileSystemsHasNoNameUntilItIsCommitted)
     ASSERT_TRUE(ExportFiles::commitMove(staged, to, &error)) << error.toStdString();
     EXPECT_EQ(readAll(to), QByteArray(200000, 'm'));
     EXPECT_EQ(listing(), QStringList{"out.mov"});
+
+    // Both steps in one: the source goes once the copy has its name.
+    ASSERT_TRUE(ExportFiles::moveWithoutReplacing(from, dir.filePath("again.mov"), &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(from));
+    EXPECT_EQ(listing(), (QStringList{"again.mov", "out.mov"}));
 }
 
 TEST(ExportFilesTest, ADestinationIsProbedWithoutLeavingAnythingOrMakingFolders)
