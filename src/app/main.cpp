@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("SlideshowStudio");
     QCoreApplication::setApplicationName("Slideshow Studio");
     applyDarkTheme(app);
+    // SIGINT or SIGTERM ends the event loop, so what follows it removes this process's files.
+    const TerminationSignals stopSignals([&app](int) { app.quit(); });
 
     QString error;
     if (!initializeGlobalPaths(&error)) {
@@ -29,8 +31,6 @@ int main(int argc, char** argv)
         return 1;
     }
     registerModelArchiveClasses();
-    // SIGINT or SIGTERM ends the event loop, so what follows it removes this process's files.
-    const TerminationSignals stopSignals([&app](int) { app.quit(); });
 
     RenderController store;
     g_renderController.store(&store);
