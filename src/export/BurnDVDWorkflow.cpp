@@ -449,12 +449,13 @@ bool BurnDVDWorkflow::finishResults()
         if (ok) {
             folder.keep();
             iso.keep();
-            std::lock_guard guard(failureLock_);
-            resultFolderPath_ = folder.path();
-            resultIsoPath_ = iso.path();
-        }
-        if (ok)
+            {
+                std::lock_guard guard(failureLock_);
+                resultFolderPath_ = folder.path();
+                resultIsoPath_ = iso.path();
+            }
             succeeded_.store(burner_ ? burnSuccess_.load() : true);
+        }
     }
     FileManagerExtention::removeItemNoFollow(folderResult);
     FileManagerExtention::removeItemNoFollow(isoResult);

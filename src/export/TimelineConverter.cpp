@@ -407,14 +407,9 @@ bool TimelineConverter::extractAudioFromTimeline(const QString& outputPath)
             }
         }
     }
-    if (!mixError().isEmpty()) {
-        allAudioTime_.store(1);
-        convertedAudioTime_.store(1);
-        return false;
-    }
     allAudioTime_.store(1);
     convertedAudioTime_.store(1);
-    if (isCancel_.load())
+    if (isCancel_.load() || !mixError().isEmpty())
         return false;
     VideoJoiner* joiner = audioJoiner();
     if (!joiner)
