@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -324,4 +325,51 @@ std::optional<FileAttributes> FileManager::attributesOfItem(const QString& path,
     a.isSymbolicLink = S_ISLNK(st.st_mode);
     a.isRegularFile = S_ISREG(st.st_mode);
     return a;
+}
+
+std::optional<QByteArray> FileManager::contentsOfRegularFile(const QString& path, qint64 maxSize, QString* error)
+{
+    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("%1 %2").arg(path, why);
+        return std::nullopt;
+    };
+    // Non-blocking, so opening a pipe returns at once; fstat then tells what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return fail(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("is not a regular file"));
+    if (st.st_size > maxSize)
+        return fail(QStringLiteral("is larger than %1 bytes").arg(maxSize));
+    // The size may change while reading: read one byte past the limit to see it grew beyond.
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::min<qint64>(maxSize + 1, std::max<qint64>(st.st_size + 1, 4096))));
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxSize)
+                return fail(QStringLiteral("is larger than %1 bytes").arg(maxSize));
+            bytes.resize(qsizetype(std::min<qint64>(maxSize + 1, 2 * got)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxSize)
+        return fail(QStringLiteral("is larger than %1 bytes").arg(maxSize));
+    bytes.resize(qsizetype(got));
+    return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // File operations with every failure reported as a readable text. Nothing here follows a
 // symbolic link when it deletes, and nothing writes into an existing file in place.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -35,4 +36,9 @@ public:
     static QStringList contentsOfDirectory(const QString& path, QString* error = nullptr);
     // Of the item itself (a link is not followed).
     static std::optional<FileAttributes> attributesOfItem(const QString& path, QString* error = nullptr);
+    // The bytes of a regular file (links followed), read up to maxSize and no further: a device,
+    // a pipe, a socket, a link loop or a file larger than maxSize gives nothing and an error. Never
+    // waits on a pipe with no writer.
+    static std::optional<QByteArray> contentsOfRegularFile(const QString& path, qint64 maxSize,
+                                                           QString* error = nullptr);
 };
