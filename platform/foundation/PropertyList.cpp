@@ -646,6 +646,8 @@ bool PropertyList::writeFile(const QVariant& root, const QString& path, Format f
 
 bool writeFileByRename(const QByteArray& data, const QString& path, QString* error)
 {
+    if (FileManager::injectedFault(FileManager::Operation::Write, path, error))
+        return false;
     // QSaveFile writes a new file beside the target and renames it over the target on commit,
     // so the old inode (and any hard link to it) stays untouched.
     QSaveFile file(path);
