@@ -6,8 +6,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
+#include <thread>
+#include <vector>
 
 namespace {
+
+// Readers of one import; several imports may run at once.
+constexpr int kMaxReaders = 8;
 
 // Why a path is not read at all, or empty when it may be a photo or clip. A name with a control
 // character (a newline above all) is refused: it would break the log and every list of names.
@@ -49,24 +55,65 @@ PhotoImportWork::PhotoImportWork(QStringList paths, double trackHeight, Placemen
 
 void PhotoImportWork::start()
 {
-    const qsizetype count = m_paths.size();
-    for (qsizetype i = 0; i < count && !m_canceled.load(); ++i) {
-        const QString& path = m_paths[i];
-        QString why = refusal(path);
-        if (why.isEmpty()) {
-            auto entry = std::make_shared<PhotoTemplateModel>(newEntryFrame(m_trackHeight));
-            if (entry->loadPhotosFromPaths({path}, -1)) {
-                ++m_entriesMade;
-                if (m_place)
-                    m_place(*this, std::move(entry));
-            } else {
-                why = QStringLiteral("not a photo or clip");
+    // Files are read on several threads at once; this thread hands the entries out in file order
+    // as each one's turn comes.
+    const int count = int(m_paths.size());
+    struct Slot {
+        std::shared_ptr<PhotoTemplateModel> entry;
+        QString why; // the reason it was skipped
+        bool ready = false;
+    };
+    std::vector<Slot> results;
+    results.resize(std::size_t(count));
+    std::mutex lock;
+    std::condition_variable readyChanged;
+    std::atomic<int> next{0};
+
+    const auto read = [&] {
+        for (int i; (i = next++) < count;) {
+            Slot slot;
+            if (!m_canceled.load()) {
+                const QString& path = m_paths[i];
+                slot.why = refusal(path);
+                if (slot.why.isEmpty()) {
+                    auto entry = std::make_shared<PhotoTemplateModel>(newEntryFrame(m_trackHeight));
+                    if (entry->loadPhotosFromPaths({path}, -1))
+                        slot.entry = std::move(entry);
+                    else
+                        slot.why = QStringLiteral("not a photo or clip");
+                }
             }
+            slot.ready = true;
+            std::lock_guard guard(lock);
+            results[std::size_t(i)] = std::move(slot);
+            readyChanged.notify_all();
         }
-        if (!why.isEmpty())
-            logSkipped(path, why);
+    };
+    const int readers = std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxReaders);
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < std::min(readers, count); ++t)
+        threads.emplace_back(read);
+
+    for (int i = 0; i < count; ++i) {
+        Slot slot;
+        {
+            std::unique_lock guard(lock);
+            readyChanged.wait(guard, [&] { return results[std::size_t(i)].ready; });
+            slot = std::move(results[std::size_t(i)]);
+        }
+        if (m_canceled.load())
+            continue; // the rest is dropped unread
+        if (slot.entry) {
+            ++m_entriesMade;
+            if (m_place)
+                m_place(*this, std::move(slot.entry));
+        } else {
+            logSkipped(m_paths[i], slot.why);
+        }
         m_progress.store(double(i + 1) / double(count));
     }
+    threads.clear(); // joins
+
     if (m_canceled.load()) {
         std::lock_guard guard(m_errorLock);
         m_error = QStringLiteral("Canceled");

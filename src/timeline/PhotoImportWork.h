@@ -1,6 +1,6 @@
 #pragma once
-// One photo import's work on its own thread: for each file in order, a new single entry is made
-// and loads that file (the tile classifies it, copies or links it, checks its pixels, makes the
+// One photo import's work on its own thread: for each file, a new single entry is made and loads
+// that file (several files at once, on reader threads of the work's own) (the tile classifies it, copies or links it, checks its pixels, makes the
 // small copy and the models). A file that gives no entry is skipped with a log line. Each entry
 // that loaded goes to the placement callback at once, in file order; the callback hands it to
 // the main thread (the entry list and the views change there only).
@@ -9,8 +9,8 @@
 // threads read `progress` and may `cancel` (the files not yet read are then left out). The one
 // result is the number of entries handed out; the error text tells a canceled import.
 //
-// Threads: `start` on the import thread; everything else from any thread. The entries are seen
-// by nothing else until they reach the callback.
+// Threads: `start` on the import thread, which also calls the callback; everything else from any
+// thread. The entries are seen by nothing else until they reach the callback.
 #include "foundation/Geometry.h"
 
 #include <QString>
