@@ -96,6 +96,7 @@ bool ToolControl::isAllNumber(const QString& string)
 
 bool ToolControl::isImageFromPath(const QString& path)
 {
+    constexpr int kCheckSize = 256;
     static const QStringList videoExtensions{
         QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("avi"), QStringLiteral("3gp"),
         QStringLiteral("m4v"), QStringLiteral("mpg"), QStringLiteral("f4v"), QStringLiteral("MOV"),
@@ -104,7 +105,13 @@ bool ToolControl::isImageFromPath(const QString& path)
     if (videoExtensions.contains(QFileInfo(path).suffix()))
         return false;
     QImageReader reader(path);
-    return reader.canRead() && !reader.read().isNull();
+    if (!reader.canRead())
+        return false;
+    // Read whole but decoded small: a large JPEG is checked at a fraction of its cost.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kCheckSize || size.height() > kCheckSize))
+        reader.setScaledSize(size.scaled(kCheckSize, kCheckSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return !reader.read().isNull();
 }
 
 // A number's integer value, truncated toward zero (QVariant's own conversion rounds).
