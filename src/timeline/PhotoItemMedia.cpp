@@ -244,9 +244,14 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
     // A picture whose point size is not its pixel size (or that a reduced read could not take)
     // is read whole and rewritten at its pixels.
     const QImage image(path);
+    if (image.isNull()) {
+        logError("loadImageFromPath:", "Read Photo", QStringLiteral("not a readable picture"));
+        QFile::remove(copy);
+        return std::nullopt;
+    }
     const int W = image.width(), H = image.height();
     bool written = false;
-    if (W >= 1 && H >= 1 && !atItsPixels(pointSizeOfImage(image), image.size())) {
+    if (!atItsPixels(pointSizeOfImage(image), image.size())) {
         QImage full = image.convertToFormat(QImage::Format_RGB32);
         full.setDotsPerMeterX(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX());
         full.setDotsPerMeterY(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
