@@ -54,6 +54,10 @@ QStringList writePhotos(const QString& folder, int count, int width, int height)
             for (int x = 0; x < width; ++x)
                 line[x] = qRgb((x * 7 + i * 13) & 255, (y * 5 + x / 3) & 255, ((x ^ y) + i) & 255);
         }
+        // At 72 dpi, as cameras write them: the copy is then the file itself (a picture whose
+        // points differ from its pixels is rewritten whole, which costs a full decode and encode).
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
         image.save(paths[i], "jpeg", 90);
     });
     return paths;
@@ -103,11 +107,14 @@ int main(int argc, char** argv)
     PhotoLineViewController track;
     track.view()->resize(1200, 100);
     QElapsedTimer total, sinceTurn;
-    qint64 longestGapNs = 0;
+    qint64 longestGapNs = 0, busyNs = 0;
     QTimer turns; // fires at every turn of the event loop that finds nothing else to do
     turns.setInterval(0);
     QObject::connect(&turns, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTurn.nsecsElapsed());
+        const qint64 gap = sinceTurn.nsecsElapsed();
+        longestGapNs = std::max(longestGapNs, gap);
+        if (gap > 1000000)
+            busyNs += gap; // turns that did work (placements, layouts, drawing)
         sinceTurn.restart();
         if (track.runningImports() == 0)
             app.quit();
@@ -124,6 +131,7 @@ int main(int argc, char** argv)
     std::printf("scaled-decode floor (%2d cores): %.3f s\n", threadCount(), floor);
     std::printf("import / floor:                 %.2f\n", seconds / floor);
     std::printf("longest main-thread gap:        %.1f ms\n", longestGapNs / 1e6);
+    std::printf("main thread busy (gaps > 1 ms): %.3f s\n", busyNs / 1e9);
     g_renderController = nullptr;
     return 0;
 }

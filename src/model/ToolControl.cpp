@@ -94,24 +94,22 @@ bool ToolControl::isAllNumber(const QString& string)
     return true;
 }
 
-bool ToolControl::isImageFromPath(const QString& path)
+bool ToolControl::isVideoFileName(const QString& path)
 {
-    constexpr int kCheckSize = 256;
     static const QStringList videoExtensions{
         QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("avi"), QStringLiteral("3gp"),
         QStringLiteral("m4v"), QStringLiteral("mpg"), QStringLiteral("f4v"), QStringLiteral("MOV"),
         QStringLiteral("MP4"), QStringLiteral("AVI"), QStringLiteral("3GP"), QStringLiteral("M4V"),
         QStringLiteral("MPG"), QStringLiteral("F4V")};
-    if (videoExtensions.contains(QFileInfo(path).suffix()))
+    return videoExtensions.contains(QFileInfo(path).suffix());
+}
+
+bool ToolControl::isImageFromPath(const QString& path)
+{
+    if (isVideoFileName(path))
         return false;
     QImageReader reader(path);
-    if (!reader.canRead())
-        return false;
-    // Read whole but decoded small: a large JPEG is checked at a fraction of its cost.
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kCheckSize || size.height() > kCheckSize))
-        reader.setScaledSize(size.scaled(kCheckSize, kCheckSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return !reader.read().isNull();
+    return reader.canRead() && !reader.read().isNull();
 }
 
 // A number's integer value, truncated toward zero (QVariant's own conversion rounds).

@@ -13,7 +13,7 @@
 namespace {
 
 // Readers of one import; several imports may run at once.
-constexpr int kMaxReaders = 8;
+constexpr int kMaxReaders = 16;
 
 // Why a path is not read at all, or empty when it may be a photo or clip. A name with a control
 // character (a newline above all) is refused: it would break the log and every list of names.
