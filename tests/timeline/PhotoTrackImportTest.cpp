@@ -8,6 +8,7 @@
 #include "model/items/PhotoLineItemImage.h"
 #include "render/RenderController.h"
 #include "support/fakes/FakeMainWnd.h"
+#include "timeline/PhotoImportWork.h"
 #include "timeline/PhotoLineViewController.h"
 
 #include <QCoreApplication>
@@ -81,11 +82,7 @@ protected:
     }
 
     FolderScope folders;
-    RenderController store;
-    struct UseStore {
-        explicit UseStore(RenderController& store) { g_renderController = &store; }
-        ~UseStore() { g_renderController = nullptr; }
-    } useStore{store};
+    StoreScope templates;
     fakes::FakeMainWnd mainWnd;
     PhotoLineViewController track;
 };
@@ -153,7 +150,7 @@ TEST_F(PhotoTrackImportTest, NewEntriesTakeTheirMotionAndTransitionFromTheClock)
     }
     // Every name the defaults pick is in the store.
     for (const QString& name : PhotoLineViewController::aryTransNames_())
-        EXPECT_TRUE(store.informationOfQuartzType(3, name).has_value()) << name.toStdString();
+        EXPECT_TRUE(templates.store().informationOfQuartzType(3, name).has_value()) << name.toStdString();
 }
 
 TEST_F(PhotoTrackImportTest, FilesThatAreNotMediaAreSkippedAndNotCountedDone)
@@ -280,6 +277,40 @@ TEST_F(PhotoTrackImportTest, ClearingOrClosingTheTrackStopsItsImports)
         closing.reset();
         ASSERT_TRUE(waitForImports());
     }
+}
+
+TEST_F(PhotoTrackImportTest, TheWorkHandsOutEntriesInFileOrderAndReportsItsEnd)
+{
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList paths = photos(files);
+    paths.insert(5, folders.inputPath("missing.png"));
+
+    QStringList handedOut;
+    PhotoImportWork work(paths, 120, [&](PhotoImportWork&, std::shared_ptr<PhotoTemplateModel> entry) {
+        handedOut << nameOf(entry);
+        EXPECT_EQ(entry->frame().origin.y, 13); // centred in the 120 px track, out of sight
+        EXPECT_EQ(entry->frame().origin.x, -1000);
+    });
+    work.start();
+    EXPECT_EQ(handedOut, files);
+    EXPECT_TRUE(work.isFinished());
+    EXPECT_TRUE(work.succeeded());
+    EXPECT_EQ(work.progress(), 1.0);
+    EXPECT_EQ(work.entriesMade(), 12);
+    EXPECT_TRUE(work.errorString().isEmpty());
+
+    // Canceled before it starts: nothing is read or handed out, and it says why.
+    int calls = 0;
+    PhotoImportWork canceled(paths, 100, [&](PhotoImportWork&, std::shared_ptr<PhotoTemplateModel>) { ++calls; });
+    canceled.cancel();
+    canceled.start();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(canceled.isFinished());
+    EXPECT_FALSE(canceled.succeeded());
+    EXPECT_EQ(canceled.errorString(), "Canceled");
+    EXPECT_TRUE(QDir(folders.tempPath()).entryList(QDir::Files).size() == 12) << "only the first work's copies";
 }
 
 TEST_F(PhotoTrackImportTest, ChosenEntriesMoveToTheInsertionIndex)
