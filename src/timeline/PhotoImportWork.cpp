@@ -89,7 +89,8 @@ void PhotoImportWork::start()
             readyChanged.notify_all();
         }
     };
-    const int readers = std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxReaders);
+    // One core is left to the main thread, which places the entries and keeps the window live.
+    const int readers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMaxReaders);
     std::vector<std::jthread> threads;
     for (int t = 0; t < std::min(readers, count); ++t)
         threads.emplace_back(read);
