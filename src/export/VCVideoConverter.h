@@ -1,8 +1,8 @@
 #pragma once
 // The encoder: writes one movie file from a list of inputs, one after another, on a thread of its
 // own. Audio goes in chunks of 1024 sample frames interleaved with the pictures so that video
-// leads audio by at most one second; at most 10 picture requests are pending, one per context of
-// the image pool. The file is written to a scratch file and moved to the output path only after
+// leads audio by at most one second; at most 4 picture requests (kMaxPendingFrames) are pending,
+// one per context of the image pool. The file is written to a scratch file and moved to the output path only after
 // an encode that was neither cancelled nor failed, and never over an existing file.
 #include "corvix/CXFFMovieFileOutput.h"
 #include "corvix/CXFormat.h"
