@@ -3,7 +3,7 @@
 // A frame of the timeline (one 1/30 s slot) is on time when a picture asked for inside it reaches
 // the main thread within one clock period; the figure is the share of the 1800 frames that do.
 // A second benchmark renders single preview frames on one thread, for the cost of one frame.
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "model/Globals.h"
 #include "model/OperationThreadQueue.h"
 #include "model/items/PhotoLineItemImage.h"

@@ -1,8 +1,8 @@
 // libFuzzer target: the keyed unarchiver (and the property-list reader under it) must reject
 // any input cleanly. Two record classes are registered so record decoding paths are reached.
-#include "appkit/KeyedArchiver.h"
-#include "appkit/KeyedUnarchiver.h"
-#include "appkit/PropertyList.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "HarnessTimeline.h"
 
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "corvix/CXFFMovie.h"
 #include "export/TimelineOutputMusicItem.h"
 #include "model/FileManagerExtention.h"

@@ -2,7 +2,7 @@
 // the command-line options common to both and the defaults an import gives a photo.
 #pragma once
 
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "export/TimelineConverter.h"
 #include "render/TimelineSources.h"
 

@@ -1,6 +1,6 @@
 #include "appkit/AlertPanel.h"
 
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 
 #include <QMessageBox>
 #include <QPointer>

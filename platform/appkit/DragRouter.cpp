@@ -1,7 +1,7 @@
 #include "appkit/DragRouter.h"
 
 #include "appkit/DragSession.h"
-#include "appkit/Pasteboard.h"
+#include "foundation/Pasteboard.h"
 #include "appkit/View.h"
 
 #include <QDragMoveEvent>

@@ -3,7 +3,7 @@
 // deepest visible View under the pointer that registered for one of the drag's types.
 // That view's answer is final: no enclosing view is asked in its place.
 #include "appkit/DragTypes.h"
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QObject>
 #include <QPointer>

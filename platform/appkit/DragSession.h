@@ -2,8 +2,8 @@
 // Starting a drag. In the application this runs a real QDrag; tests install a recorder
 // that keeps what would have been dragged and answers an operation instead.
 #include "appkit/DragTypes.h"
-#include "appkit/Geometry.h"
-#include "appkit/Pasteboard.h"
+#include "foundation/Geometry.h"
+#include "foundation/Pasteboard.h"
 
 #include <QImage>
 #include <functional>

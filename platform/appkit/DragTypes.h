@@ -1,6 +1,6 @@
 #pragma once
 // Drag operation masks and the destination side of drag and drop.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QStringList>
 

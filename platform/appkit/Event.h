@@ -1,7 +1,7 @@
 #pragma once
 // Mouse and key events as the views see them: locations in bottom-left coordinates and
 // the original platform's modifier bits and virtual key codes.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QString>
 #include <Qt>

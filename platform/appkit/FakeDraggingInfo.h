@@ -1,7 +1,7 @@
 #pragma once
 // A DraggingInfo that tests fill in by hand.
 #include "appkit/DragTypes.h"
-#include "appkit/Pasteboard.h"
+#include "foundation/Pasteboard.h"
 
 struct FakeDraggingInfo : DraggingInfo {
     Pasteboard pasteboard;

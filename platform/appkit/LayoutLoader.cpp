@@ -1,6 +1,6 @@
 #include "appkit/LayoutLoader.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 #include "appkit/ScrollView.h"
 #include "appkit/View.h"
 #include "appkit/ViewRegistry.h"

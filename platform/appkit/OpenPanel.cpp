@@ -1,6 +1,6 @@
 #include "appkit/OpenPanel.h"
 
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 
 #include <QFileDialog>
 #include <atomic>

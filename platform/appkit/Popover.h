@@ -1,7 +1,7 @@
 #pragma once
 // A transient panel shown next to a rectangle of a view; it closes when the user clicks
 // elsewhere. Dark heads-up-display look.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QPointer>
 #include <QWidget>

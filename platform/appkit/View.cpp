@@ -1,7 +1,7 @@
 #include "appkit/View.h"
 
 #include "appkit/DragRouter.h"
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -9,7 +9,7 @@
 // autoresizing mask), which is what the original platform does.
 #include "appkit/DragTypes.h"
 #include "appkit/Event.h"
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QCursor>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 // Moves views from start frames to end frames together over a duration, on the main loop.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QObject>
 #include <QPointer>

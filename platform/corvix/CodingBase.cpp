@@ -1,6 +1,6 @@
 #include "corvix/CodingBase.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 QVariant CodingBase::valueForKey(const QString& key) const
 {

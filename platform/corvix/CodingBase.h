@@ -1,7 +1,7 @@
 #pragma once
 // Archiving base: a subclass lists its archived properties in allCoderKeys and answers them through
 // key-value access; the base archives, restores and copies a record by those keys.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 
 #include <QString>
 #include <QStringList>

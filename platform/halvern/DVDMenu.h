@@ -1,7 +1,7 @@
 #pragma once
 // A DVD menu: a procedurally drawn background, an optional music, a duration and
 // the frames of its title items, in which the titles' thumbnails play.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "halvern/DVDMenuMusic.h"
 #include "halvern/HalvernTitle.h"
 #include "picture/CIImage.h"

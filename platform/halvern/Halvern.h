@@ -1,6 +1,6 @@
 #pragma once
 // The DVD project: its titles, its menu and the DVD's video settings.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "halvern/DVDMenu.h"
 #include "halvern/HalvernTitle.h"
 

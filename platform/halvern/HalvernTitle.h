@@ -1,7 +1,7 @@
 #pragma once
 // What the DVD framework asks of a title handed to a project. The system's
 // title record implements it; a method left alone means "the title does not answer".
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "export/BurnDVDWorkflow.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 #include "corvix/CXFFMovie.h"
 #include "corvix/CXMediaSource.h"
 #include "export/DVDMenuVideo.h"

@@ -1,8 +1,8 @@
 #include "export/DVDExporter.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/MainThread.h"
-#include "appkit/Workspace.h"
+#include "foundation/MainThread.h"
+#include "foundation/Workspace.h"
 #include "corvix/CXFFMovie.h"
 #include "export/DVDTitleData.h"
 #include "export/ExportLog.h"

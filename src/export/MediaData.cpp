@@ -1,6 +1,6 @@
 #include "export/MediaData.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 #include "corvix/CXFFMovie.h"
 #include "corvix/CXMediaSource.h"
 #include "model/CommonFunction.h"

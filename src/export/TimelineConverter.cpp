@@ -1,7 +1,7 @@
 #include "export/TimelineConverter.h"
 
-#include "appkit/Bundle.h"
-#include "appkit/MainThread.h"
+#include "foundation/Bundle.h"
+#include "foundation/MainThread.h"
 #include "export/ExportLog.h"
 #include "model/FileManagerExtention.h"
 #include "model/VCMovie.h"

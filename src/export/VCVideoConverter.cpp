@@ -1,6 +1,6 @@
 #include "export/VCVideoConverter.h"
 
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 #include "export/ExportFiles.h"
 #include "export/ExportLog.h"
 #include "model/FileManagerExtention.h"

@@ -3,7 +3,6 @@
 #include "model/ModelLog.h"
 #include "model/ToolControl.h"
 
-#include "appkit/View.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -79,19 +78,6 @@ void CommonFunction::object(std::function<void()> operation)
             qCWarning(lcModel).noquote() << "background operation failed:" << e.what();
         }
     }).detach();
-}
-
-void CommonFunction::showWindowNib(WindowController* controller)
-{
-    ToolControl::showWindowNib(controller);
-}
-
-void CommonFunction::setFullSubview(View* view, View* superview)
-{
-    if (!view || !superview)
-        return;
-    view->setFrame(superview->bounds());
-    superview->addSubview(view);
 }
 
 QString CommonFunction::timeStrFromSecond(float seconds)

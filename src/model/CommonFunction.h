@@ -1,14 +1,12 @@
 #pragma once
 // Shared helpers for geometry, strings, timing and threads (no instances).
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QImage>
 #include <QString>
 #include <functional>
 
 class QPainter;
-class View;
-class WindowController;
 
 class CommonFunction {
 public:
@@ -27,11 +25,6 @@ public:
 
     // Runs the operation on a new background thread and returns at once.
     static void object(std::function<void()> operation);
-
-    // The same as ToolControl::showWindowNib.
-    static void showWindowNib(WindowController* controller);
-    // Gives the view the superview's bounds as its frame and adds it to the superview.
-    static void setFullSubview(View* view, View* superview);
 
     // Seconds (below 0 taken as 0, truncated) as "HH:MM:SS".
     static QString timeStrFromSecond(float seconds);

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide state owned by the main window and read by the render and audio threads.
 // Flags and numbers are atomics; strings and the export size are guarded and read as copies.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QString>
 #include <atomic>

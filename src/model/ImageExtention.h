@@ -1,7 +1,7 @@
 #pragma once
 // Additions to the picture class that the model and the renderers share: move, scale, rotate,
 // composite and a picture of one colour. Every result is a new picture.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 
 #include <QColor>

@@ -1,14 +1,12 @@
 #include "model/ToolControl.h"
 
-#include "appkit/WindowController.h"
-#include "appkit/Workspace.h"
+#include "foundation/Workspace.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QStorageInfo>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -23,29 +21,9 @@ QString padTwo(qint64 value)
 
 } // namespace
 
-void ToolControl::showWindowNib(WindowController* controller)
-{
-    if (!controller)
-        return;
-    QWidget* window = controller->window();
-    if (window->isVisible())
-        controller->showWindow();
-    else
-        showWindowNib(window);
-}
-
 void ToolControl::openFile(const QString& path)
 {
     Workspace::revealFile(path);
-}
-
-void ToolControl::showWindowNib(QWidget* window)
-{
-    if (!window)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 QString ToolControl::getMinTimeString(qint64 seconds) { return padTwo((seconds % 3600) / 60); }

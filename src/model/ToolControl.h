@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the windows and the timeline: time labels, fitting rectangles, telling pictures
 // from clips, the digits-only test and the ordering of dropped indexes (no instances).
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <QImage>
 #include <QList>
@@ -9,17 +9,9 @@
 #include <QStringList>
 #include <QVariantList>
 
-class QWidget;
-class WindowController;
-
 class ToolControl {
 public:
     ToolControl() = delete;
-
-    // Shows the controller's window: a visible window is told showWindow again, a hidden one
-    // is shown, brought to the front and made active.
-    static void showWindowNib(WindowController* controller);
-    static void showWindowNib(QWidget* window);
 
     // Minutes within the hour, two characters at least ("05").
     static QString getMinTimeString(qint64 seconds);

@@ -1,7 +1,7 @@
 #pragma once
 // The system's handle on one media file: the framework's decoder with the used range (trim start and
 // stop) and the audio fades, all in media ticks, plus the watermark settings handed to the decoder.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "corvix/CXFFMovie.h"
 #include "picture/CIImage.h"
 

@@ -2,7 +2,7 @@
 // Plays one audio file with a used range (trims), fade-in, fade-out and a volume. A 0.05 s timer
 // on the main thread, kept for the player's whole life, ends playback past the file's end, sets
 // the gain and reports the position to the delegate. Main thread only.
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "model/services/ItemEditServices.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 //
 // The players hold the models they set up by shared_ptr, so a model the main thread drops
 // during playback stays alive until the next set-up.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 // motion templates hold the records so.
 //
 // Used by one thread at a time (the render thread, or the main thread for the motion preview).
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 
 #include <QVariantMap>

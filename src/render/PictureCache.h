@@ -4,7 +4,7 @@
 // must be to cover the size its user asks for (at most twice the output). Least recently used entries go first once the byte
 // limit is passed. Several threads may use one cache; a picture handed out stays valid after
 // its entry is dropped.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 
 #include <QImage>

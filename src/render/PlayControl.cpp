@@ -1,7 +1,7 @@
 #include "render/PlayControl.h"
 
-#include "appkit/MainThread.h"
-#include "appkit/MonotonicClock.h"
+#include "foundation/MainThread.h"
+#include "foundation/MonotonicClock.h"
 #include "model/Globals.h"
 #include "model/OperationThreadQueue.h"
 #include "render/FrameRaster.h"

@@ -9,7 +9,7 @@
 // queued when the player (or the track's models) go away finds nothing to draw. The current
 // entry and clearPlay() are guarded by "playDataInitForPhoto"; the request fields are atomic;
 // the render thread never waits for the main thread.
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "model/services/MainWndServices.h"
 #include "render/AudioTimeLinePlayControl.h"
 #include "render/TimelineSources.h"

@@ -2,7 +2,7 @@
 // Stops a player's timer and lets it go without destroying it inside its own callback: the
 // players stop their timers from their ticks, and their owners may drop them from a delegate
 // call made inside a tick.
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "render/PreviewMotionControl.h"
 
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "model/Globals.h"
 #include "model/items/PhotoLineItem.h"
 #include "render/PlaybackMath.h"

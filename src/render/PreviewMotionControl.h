@@ -2,7 +2,7 @@
 // Plays the pan and zoom of one slide once, in real time, for the motion and crop editor: from
 // the end of the slide's transition to 0.1 s before the slide's end. It renders on the main
 // thread with its own single-slide controller and hands every picture to its delegate.
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "model/services/ItemEditServices.h"
 #include "render/EntryRenderers.h"
 

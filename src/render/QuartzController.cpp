@@ -1,6 +1,6 @@
 #include "render/QuartzController.h"
 
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 #include "render/RenderLog.h"
 #include "render/TemplateResources.h"
 

@@ -12,7 +12,7 @@
 // No lock of its own: the preview player uses it on the render thread under the photo set-up
 // lock. The segment, its photo list as it was at set-up and the renderers are held until
 // clear() or the next set-up, so what the track drops meanwhile stays valid here.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 #include "render/EntryRenderers.h"
 

@@ -4,7 +4,7 @@
 // picture settings, and then held pre-scaled: a motion picture to cover the output at the
 // motion's largest zoom (at most twice), a slideshow picture to cover the output. Clips and
 // other kinds go to the item every time.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 #include "render/PictureCache.h"
 

@@ -1,6 +1,6 @@
 #include "render/TemplateResources.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 // the current item, its set-up, the snapshot and clearPlay() all run inside the lock
 // "playDataInitForText", shared by every instance; the current item is held by shared_ptr, so
 // an item the track drops meanwhile stays valid until the next set-up.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 #include "render/TimelineSources.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The picture of one text-track item at a time from its start, through its text template.
 // No lock of its own: the text overlay uses it under the text set-up lock.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "picture/CIImage.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 // No lock of its own: the preview player uses it on the render thread under the photo set-up
 // lock, the motion preview its own instance on the main thread. The slide and the renderers are
 // held until clear() or the next set-up, so a slide the track drops meanwhile stays valid here.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "model/items/MotionItem.h"
 #include "picture/CIImage.h"
 #include "render/EntryRenderers.h"

@@ -1,10 +1,10 @@
 #include "TestViews.h"
 
 #include "support/TestSupport.h"
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 #include "appkit/LayoutLoader.h"
 #include "appkit/ModalSession.h"
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "appkit/ViewController.h"
 #include "appkit/ViewRegistry.h"
 #include "appkit/WindowController.h"

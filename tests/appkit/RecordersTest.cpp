@@ -1,10 +1,10 @@
 #include "appkit/AlertPanel.h"
-#include "appkit/Bundle.h"
-#include "appkit/MainThread.h"
-#include "appkit/MonotonicClock.h"
+#include "foundation/Bundle.h"
+#include "foundation/MainThread.h"
+#include "foundation/MonotonicClock.h"
 #include "appkit/OpenPanel.h"
-#include "appkit/UserDefaults.h"
-#include "appkit/Workspace.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/Workspace.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 #include "appkit/ModalSession.h"
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "TestViews.h"
 
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "corvix/CXFormat.h"
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "corvix/CodingBase.h"
 
 #include <gtest/gtest.h>

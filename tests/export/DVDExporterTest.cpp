@@ -2,8 +2,8 @@
 #include "ExportFixtures.h"
 
 #include "appkit/AlertPanel.h"
-#include "appkit/MainThread.h"
-#include "appkit/Workspace.h"
+#include "foundation/MainThread.h"
+#include "foundation/Workspace.h"
 #include "export/DVDExporter.h"
 #include "export/DVDTitleData.h"
 #include "export/HalvernExtention.h"

@@ -1,5 +1,5 @@
 #include "appkit/ModalSession.h"
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "export/windows/ProgressWndController.h"
 #include "support/TestSupport.h"
 

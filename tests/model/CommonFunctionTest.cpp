@@ -1,6 +1,5 @@
 #include "model/CommonFunction.h"
 
-#include "appkit/View.h"
 
 #include "support/TestSupport.h"
 
@@ -101,11 +100,3 @@ TEST(CommonFunctionTest, PictureHelpersKeepSizesAndCoverage)
     EXPECT_EQ(canvas.pixelColor(50, 10), QColor(Qt::black)); // letterboxed: 100 x 50 in the middle
 }
 
-TEST(CommonFunctionTest, SetFullSubviewFillsTheSuperview)
-{
-    View superview(makeRect(0, 0, 300, 200));
-    auto* view = new View(makeRect(5, 5, 10, 10)); // owned by superview once added
-    CommonFunction::setFullSubview(view, &superview);
-    EXPECT_EQ(view->superview(), &superview);
-    EXPECT_EQ(view->frame(), makeRect(0, 0, 300, 200));
-}

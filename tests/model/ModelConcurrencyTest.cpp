@@ -2,7 +2,7 @@
 // this must stay quiet.
 #include "ModelTestSupport.h"
 
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 #include "model/items/FilterItem.h"
 #include "model/items/PhotoLineItemImage.h"
 #include "model/items/PhotoLineItemVideo.h"

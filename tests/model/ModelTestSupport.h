@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers of the model tests: log capture, generated picture files, a scripted clip
 // reader and archive round trips.
-#include "appkit/KeyedArchiver.h"
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/ClipStillSource.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "picture/CIContext.h"

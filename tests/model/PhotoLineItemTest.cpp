@@ -1,7 +1,7 @@
 // Photo, clip and text-slide items: durations, templates, pictures and the notification.
 #include "ModelTestSupport.h"
 
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 #include "model/items/FilterItem.h"
 #include "model/items/PhotoLineItemImage.h"
 #include "model/items/PhotoLineItemText.h"

@@ -1,12 +1,10 @@
 #include "model/ToolControl.h"
 
-#include "appkit/WindowController.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(ToolControlTest, TimeLabels)
@@ -130,17 +128,3 @@ TEST(ToolControlTest, CreateImageForImageLetterboxesOnBlack)
     EXPECT_EQ(out.pixelColor(20, 2), QColor(Qt::black));
 }
 
-TEST(ToolControlTest, ShowWindowNibShowsTheWindow)
-{
-    QWidget window;
-    ToolControl::showWindowNib(&window);
-    EXPECT_TRUE(window.isVisible());
-    ToolControl::showWindowNib(static_cast<QWidget*>(nullptr));
-
-    WindowController controller("NoSuchLayoutForThisTest");
-    ToolControl::showWindowNib(&controller);
-    EXPECT_TRUE(controller.isVisible());
-    ToolControl::showWindowNib(&controller); // already visible: shown again, still visible
-    EXPECT_TRUE(controller.isVisible());
-    controller.close();
-}

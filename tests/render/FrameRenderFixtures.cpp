@@ -1,6 +1,6 @@
 #include "FrameRenderFixtures.h"
 
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 #include "picture/CIContext.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 #include "support/fakes/FakeMainWnd.h"
 
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "model/Globals.h"
 #include "model/OperationThreadQueue.h"
 #include "model/items/PhotoLineItemImage.h"

@@ -4,7 +4,7 @@
 #include "support/TestSupport.h"
 #include "support/fakes/FakeItemEditors.h"
 
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 #include "model/Globals.h"
 #include "render/PreviewMotionControl.h"
 

@@ -2,8 +2,8 @@
 
 #include "LogCapture.h"
 
-#include "appkit/Bundle.h"
-#include "appkit/PropertyList.h"
+#include "foundation/Bundle.h"
+#include "foundation/PropertyList.h"
 #include "render/TemplateResources.h"
 
 #include <QDir>

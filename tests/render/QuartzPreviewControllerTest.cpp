@@ -2,8 +2,8 @@
 
 #include "support/TestSupport.h"
 #include "appkit/DragSession.h"
-#include "appkit/KeyedArchiver.h"
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/OperationThreadQueue.h"
 #include "render/PlenvorRenderer.h"
 #include "render/gallery/QuartzPreviewController.h"

@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 #include "render/RenderController.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 // folder at the template's relative place.
 #include "SamplePictures.h"
 
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 #include "composer/QCComposition.h"
 #include "composer/QCRenderer.h"
 

@@ -2,7 +2,7 @@
 // The sheet in which the user types a custom output size: whole numbers from 30 to 3000,
 // multiples of 4. A refused entry is answered with an alert and its previous text.
 // Apply ends the sheet with 0, Cancel with -1001.
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 #include "appkit/WindowController.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "export/windows/ExportArtwork.h"
 
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 
 #include <QHash>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #include "export/windows/ExportMenuBackView.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 // The export's modal progress window: a bar, a percentage held between 1 and 98, the
 // elapsed time on a one-second clock, and Cancel, which ends the export.
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "appkit/WindowController.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "export/windows/SingleMenuView.h"
 
-#include "appkit/Color.h"
-#include "appkit/NotificationCenter.h"
+#include "foundation/Color.h"
+#include "foundation/NotificationCenter.h"
 #include "halvern/DVDMenu.h"
 #include "model/ToolControl.h"
 

@@ -1,6 +1,6 @@
 #include "export/windows/WndTitleBackView.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 #include "export/windows/ExportArtwork.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "model/items/FilterItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 FilterItem::FilterItem() : m_dSaturation(1), m_dBrightness(0), m_dContrast(1) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 // The colour adjustment of a photo or clip, fed to "CIColorControls".
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 class KeyedUnarchiver;

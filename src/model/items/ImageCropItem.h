@@ -2,7 +2,7 @@
 // The crop of a photo or clip inside a slideshow segment: a rectangle of the rotated picture
 // (centre and size as fractions of its width and height, origin at the bottom left), the
 // rotation in quarter turns, and whether the crop editor leaves the proportions free.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 class KeyedUnarchiver;

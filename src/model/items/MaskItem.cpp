@@ -1,6 +1,6 @@
 #include "model/items/MaskItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 MaskItem::MaskItem() : m_dX(0), m_dY(0), m_dWidth(1), m_dHeight(1) {}
 

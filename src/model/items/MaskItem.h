@@ -1,7 +1,7 @@
 #pragma once
 // The rectangle of the output frame in which a slide's picture is shown (fractions of the
 // output size, origin at the bottom left); (0, 0, 1, 1) is no mask.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QVariantMap>

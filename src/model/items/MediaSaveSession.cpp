@@ -1,6 +1,6 @@
 #include "model/items/MediaSaveSession.h"
 
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 
 #include <QFileInfo>
 #include <mutex>

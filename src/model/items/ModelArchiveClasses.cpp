@@ -1,6 +1,6 @@
 #include "model/items/ModelArchiveClasses.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/FilterItem.h"
 #include "model/items/ImageCropItem.h"
 #include "model/items/MaskItem.h"

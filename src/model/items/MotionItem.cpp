@@ -1,6 +1,6 @@
 #include "model/items/MotionItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The timing of a photo-track item's pan/zoom motion: the values the renderer goes by and
 // the editor copies that the motion panel edits and checkMotionInfo() commits.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 // end key frame's, while the magnification goes the other way: from the end key frame's
 // dZoomRatio to the start key frame's. Motion templates, stored projects, the editor and the
 // renderer all hold the records so.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QVariantMap>

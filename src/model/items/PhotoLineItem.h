@@ -8,8 +8,8 @@
 //
 // Threads: the main thread edits the item and its records while the render thread reads them;
 // every property is guarded and handed out as a copy.
-#include "appkit/KeyedArchiver.h"
-#include "appkit/NotificationCenter.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/NotificationCenter.h"
 #include "model/items/FilterItem.h"
 #include "model/items/GuardedRecord.h"
 #include "model/items/ImageCropItem.h"

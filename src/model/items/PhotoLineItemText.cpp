@@ -1,6 +1,6 @@
 #include "model/items/PhotoLineItemText.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "model/items/PhotoLineItemVideo.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/ModelLog.h"
 #include "model/PictureFunctions.h"
 #include "model/items/FilterItem.h"

@@ -1,6 +1,6 @@
 #include "model/items/SlideLineItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemText.h"
 #include "model/items/QuartzInfoKeys.h"

@@ -5,8 +5,8 @@
 //
 // Threads: the render thread reads the segment while the main thread edits its records and
 // the track entry changes its photo list; the list is handed out as a snapshot.
-#include "appkit/KeyedArchiver.h"
-#include "appkit/NotificationCenter.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/NotificationCenter.h"
 #include "model/items/GuardedRecord.h"
 #include "model/items/SlideshowBGItem.h"
 #include "model/items/SlideshowItem.h"

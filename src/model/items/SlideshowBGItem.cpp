@@ -1,6 +1,6 @@
 #include "model/items/SlideshowBGItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/ModelLog.h"
 
 #include <QImage>

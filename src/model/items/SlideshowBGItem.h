@@ -1,8 +1,8 @@
 #pragma once
 // The background of a slideshow segment: none, one colour, a gradient, or a picture file that
 // stays where the user chose it (its absolute path is archived; the file is not copied).
-#include "appkit/Geometry.h"
-#include "appkit/KeyedArchiver.h"
+#include "foundation/Geometry.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 #include "picture/CIImage.h"
 

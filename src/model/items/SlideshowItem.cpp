@@ -1,6 +1,6 @@
 #include "model/items/SlideshowItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/QuartzInfoKeys.h"
 
 SlideshowItem::SlideshowItem()

@@ -1,6 +1,6 @@
 #pragma once
 // The slideshow template of a segment and its timing (seconds).
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QString>

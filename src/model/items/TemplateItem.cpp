@@ -1,6 +1,6 @@
 #include "model/items/TemplateItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 TemplateItem::TemplateItem() : m_dDuration(6)
 {

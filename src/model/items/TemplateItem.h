@@ -1,6 +1,6 @@
 #pragma once
 // The text template of a text-track item, the item's length and its move-in and move-out times.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "model/items/TextItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 TextItem::TextItem()
     : m_strContent(QStringLiteral("Text Here")), m_strFontName(QStringLiteral("Lucida Grande")), m_dFontSize(60),

@@ -1,6 +1,6 @@
 #pragma once
 // A text and its style, used by the text-track items and by the text slides of old projects.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QColor>

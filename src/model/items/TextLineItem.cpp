@@ -1,6 +1,6 @@
 #include "model/items/TextLineItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "model/items/QuartzInfoKeys.h"
 
 TextLineItem::TextLineItem()

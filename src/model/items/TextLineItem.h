@@ -1,7 +1,7 @@
 #pragma once
 // An item of the text track: its text and style, its text template and timing, and the
 // centre of the text box on the picture (fractions of width and height, from the bottom left).
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 #include "model/items/TemplateItem.h"
 #include "model/items/TextItem.h"

@@ -1,6 +1,6 @@
 #include "model/items/TransitionItem.h"
 
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
 TransitionItem::TransitionItem() : m_dDuration(3), m_bBeUsed(true) {}
 

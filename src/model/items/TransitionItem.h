@@ -1,6 +1,6 @@
 #pragma once
 // The transition played into a photo-track item or a slideshow segment.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 #include "model/items/GuardedRecord.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "render/gallery/QuartzBackView.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "render/gallery/QuartzPreviewController.h"
 
-#include "appkit/Bundle.h"
-#include "appkit/MainThread.h"
-#include "appkit/NotificationCenter.h"
+#include "foundation/Bundle.h"
+#include "foundation/MainThread.h"
+#include "foundation/NotificationCenter.h"
 #include "appkit/ViewRegistry.h"
 #include "model/OperationThreadQueue.h"
 #include "render/PlenvorRenderer.h"

@@ -1,7 +1,7 @@
 #include "render/gallery/QuartzPreviewDrag.h"
 
-#include "appkit/KeyedArchiver.h"
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 #include "render/RenderController.h"
 #include "render/TemplateResources.h"
 

@@ -1,6 +1,6 @@
 #include "render/gallery/QuartzPreviewView.h"
 
-#include "appkit/Color.h"
+#include "foundation/Color.h"
 #include "appkit/DragSession.h"
 #include "render/gallery/QuartzPreviewDrag.h"
 

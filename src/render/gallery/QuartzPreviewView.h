@@ -2,7 +2,7 @@
 // One cell of a template gallery: the template's thumbnail with its name under it, a hover
 // preview played on a 1/30 s clock with at most one frame in flight, and the drag source of
 // "TORV_Quartz_Preview_Drag". The cell renders nothing itself: its delegate does.
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 #include "appkit/View.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 
-#include "appkit/KeyedUnarchiver.h"
-#include "appkit/PropertyList.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "appkit/Workspace.h"
+#include "foundation/Workspace.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

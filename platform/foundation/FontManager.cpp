@@ -1,4 +1,4 @@
-#include "appkit/FontManager.h"
+#include "foundation/FontManager.h"
 
 #include <QFontDatabase>
 

@@ -1,4 +1,4 @@
-#include "appkit/Bundle.h"
+#include "foundation/Bundle.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "appkit/MonotonicClock.h"
+#include "foundation/MonotonicClock.h"
 
 #include <atomic>
 #include <chrono>

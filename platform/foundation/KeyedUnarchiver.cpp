@@ -1,6 +1,6 @@
-#include "appkit/KeyedUnarchiver.h"
+#include "foundation/KeyedUnarchiver.h"
 
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "appkit/KeyedArchiver.h"
-#include "appkit/KeyedUnarchiver.h"
-#include "appkit/PropertyList.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 
 #include <QFile>
 #include <QPointF>

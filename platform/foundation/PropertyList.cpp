@@ -1,4 +1,4 @@
-#include "appkit/PropertyList.h"
+#include "foundation/PropertyList.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "appkit/FileManager.h"
+#include "foundation/FileManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "appkit/UserDefaults.h"
+#include "foundation/UserDefaults.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 // object. Reading is strict and total: a value of the wrong type, an unknown class name, a
 // record of another class than asked for, garbage or truncated data make the whole read fail
 // with a message; it never crashes.
-#include "appkit/KeyedArchiver.h"
+#include "foundation/KeyedArchiver.h"
 
 #include <QColor>
 #include <QDateTime>

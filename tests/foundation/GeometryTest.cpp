@@ -1,4 +1,4 @@
-#include "appkit/Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "appkit/Pasteboard.h"
+#include "foundation/Pasteboard.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "appkit/MainThread.h"
+#include "foundation/MainThread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

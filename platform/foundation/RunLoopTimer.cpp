@@ -1,4 +1,4 @@
-#include "appkit/RunLoopTimer.h"
+#include "foundation/RunLoopTimer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "appkit/NotificationCenter.h"
+#include "foundation/NotificationCenter.h"
 
 #include <algorithm>
 #include <atomic>
