@@ -112,6 +112,7 @@ private:
     void encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels);
     void closeOutput();
     void finishOnMainThread();
+    void joinEncodeThread();
     void fail(const QString& message);
     bool stopDrawing() const;
     // Sleeps up to the time unless a frame is queued for writing or the encode stops.
@@ -152,6 +153,9 @@ private:
     std::mutex frameMutex_;
     std::condition_variable frameReady_;
 
+    // The encode thread: its handle is stored by the thread that starts the encode, after the
+    // thread runs, and taken by the main thread once it ends; threadMutex_ orders the two.
+    std::mutex threadMutex_;
     std::thread thread_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };

@@ -44,7 +44,7 @@ bool runFfmpegCached(const QStringList& args)
         key.addData(QByteArrayView("\0", 1));
         key.addData(arg.toUtf8());
     }
-    const QDir cache(QStringLiteral(TEST_MEDIA_CACHE_DIR));
+    const QDir cache(mediaCacheFolder());
     if (!cache.mkpath(QStringLiteral(".")))
         return runFfmpeg(args);
     const QString name = QString::fromLatin1(key.result().toHex().left(32)) + QLatin1Char('.') + suffix;
@@ -68,6 +68,8 @@ bool runFfmpegCached(const QStringList& args)
     QFile::remove(output);
     return QFile::copy(entry, output);
 }
+
+QString mediaCacheFolder() { return QStringLiteral(TEST_MEDIA_CACHE_DIR); }
 
 QString ffprobeProgram() { return QStringLiteral(TEST_MEDIA_FFPROBE); }
 

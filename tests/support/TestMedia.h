@@ -17,6 +17,8 @@ bool runFfmpeg(const QStringList& args);
 // makes a fixture once for all of them. Test processes running at once may make one entry
 // together: each writes a name of its own and renames it into place.
 bool runFfmpegCached(const QStringList& args);
+// The folder of that cache.
+QString mediaCacheFolder();
 
 // The ffprobe program the build found.
 QString ffprobeProgram();
