@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <atomic>
-
 #include <thread>
 
 namespace testsupport {
@@ -69,6 +69,17 @@ ProgramRun runProgram(const QString& program, const QStringList& args, int timeo
     run([] {});
 #endif
     return r;
+}
+
+bool saveScreenshot(const QImage& image, const QString& name, const QString& folder)
+{
+    bool saved = image.save(QDir(folder).filePath(name));
+    const QString shots = qEnvironmentVariable("STUDIO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        saved = image.save(QDir(shots).filePath(name)) && saved;
+    }
+    return saved;
 }
 
 } // namespace testsupport

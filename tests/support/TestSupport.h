@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QImage;
+
 namespace testsupport {
 
 // Spins the Qt event loop until pred() holds or timeoutMs passes; returns pred().
@@ -22,5 +24,9 @@ struct ProgramRun {
 // extraEnvironment holds "NAME=value" entries added to this process's environment.
 ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
                       bool mergeChannels = false, const QStringList& extraEnvironment = {});
+
+// Writes a screenshot a person can look at into folder, and also into $STUDIO_SCREENSHOT_DIR
+// when it is set; true when every write succeeded.
+bool saveScreenshot(const QImage& image, const QString& name, const QString& folder);
 
 } // namespace testsupport

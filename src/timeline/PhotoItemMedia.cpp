@@ -1,0 +1,231 @@
+#include "timeline/PhotoItemMedia.h"
+
+#include "model/ToolControl.h"
+#include "picture/CIContext.h"
+#include "picture/CIImage.h"
+#include "timeline/TimelineLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cmath>
+#include <functional>
+#include <unistd.h>
+
+namespace PhotoItemMedia {
+namespace {
+
+constexpr int kMaxNameTries = 100000;
+
+void logError(const char* method, const char* step, const QString& error)
+{
+    qCWarning(lcTimeline).noquote() << QStringLiteral("\nError In: %1\n%2\n%3")
+                                           .arg(QString::fromLatin1(method), QString::fromLatin1(step), error);
+}
+
+// One candidate name: the plain name, then "<base>_<n>.<ext>".
+QString candidateName(const QFileInfo& info, int n)
+{
+    if (n < 0)
+        return info.fileName();
+    const QString ext = info.suffix();
+    const QString base = info.completeBaseName();
+    return ext.isEmpty() ? QStringLiteral("%1_%2").arg(base).arg(n) : QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(ext);
+}
+
+bool createExclusively(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+// Writes a new file that replaces the reserved one by a rename once it is whole.
+bool writeInto(const QString& reserved, QString* error, const std::function<bool(QIODevice&, QString&)>& write)
+{
+    QSaveFile out(reserved);
+    QString why;
+    if (!out.open(QIODevice::WriteOnly))
+        why = out.errorString();
+    else if (!write(out, why))
+        out.cancelWriting();
+    else if (!out.commit())
+        why = out.errorString();
+    else
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
+QString scratchNameBeside(const QString& path)
+{
+    return path + QStringLiteral(".part-%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+}
+
+} // namespace
+
+QString reserveCopyPath(const QString& path, const QString& folder, QString* error)
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty() || folder.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no file name or no folder");
+        return {};
+    }
+    const QDir dir(folder);
+    QString lastError;
+    for (int n = -1; n < kMaxNameTries; ++n) {
+        const QString candidate = dir.filePath(candidateName(info, n));
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+            continue;
+        if (createExclusively(candidate, &lastError))
+            return candidate;
+        // Taken between the check and the create (another import): try the next name.
+        if (QFileInfo::exists(candidate))
+            continue;
+        break;
+    }
+    if (error)
+        *error = lastError.isEmpty() ? QStringLiteral("no free name") : lastError;
+    return {};
+}
+
+bool linkOrCopyInto(const QString& source, const QString& reserved, bool tryLink, QString* error)
+{
+    if (tryLink) {
+        const QString scratch = scratchNameBeside(reserved);
+        const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(scratch);
+        if (::link(from.constData(), to.constData()) == 0) {
+            if (::rename(to.constData(), QFile::encodeName(reserved).constData()) == 0)
+                return true;
+            ::unlink(to.constData());
+        }
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    return writeInto(reserved, error, [&](QIODevice& out, QString& why) {
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty()) {
+            if (out.write(chunk) != chunk.size()) {
+                why = out.errorString();
+                return false;
+            }
+        }
+        if (in.error() != QFileDevice::NoError) {
+            why = in.errorString();
+            return false;
+        }
+        return true;
+    });
+}
+
+bool writeJpegInto(const QImage& image, const QString& reserved, QString* error)
+{
+    return writeInto(reserved, error, [&](QIODevice& out, QString& why) {
+        QImageWriter writer(&out, "jpeg");
+        if (writer.write(image))
+            return true;
+        why = writer.errorString();
+        return false;
+    });
+}
+
+QSizeF pointSizeOfImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    // A file without a resolution leaves Qt's default; count it as 72 dpi, as pixels.
+    const int defaultDpm = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    const auto points = [&](int pixels, int dpm) {
+        if (dpm <= 0 || dpm == defaultDpm)
+            return double(pixels);
+        const double dpi = dpm * 0.0254;
+        return pixels * 72.0 / dpi;
+    };
+    return {points(image.width(), image.dotsPerMeterX()), points(image.height(), image.dotsPerMeterY())};
+}
+
+std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
+{
+    QString error;
+    const QString copy = reserveCopyPath(path, folder, &error);
+    if (copy.isEmpty()) {
+        logError("loadImageFromPath:", "Copy Photo", error);
+        return std::nullopt;
+    }
+    // The pixel check: a picture whose point size is not its pixel size is rewritten at its pixels.
+    const QImage image(path);
+    const QSizeF points = pointSizeOfImage(image);
+    const int W = image.width(), H = image.height();
+    const bool sameSize = std::abs(points.width() - W) <= 1 && std::abs(points.height() - H) <= 1;
+    bool written = false;
+    if (!sameSize && W >= 1 && H >= 1) {
+        QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+        pixels.setDotsPerMeterX(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX());
+        pixels.setDotsPerMeterY(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
+        written = writeJpegInto(pixels, copy, &error);
+        if (!written) {
+            logError("verifyErrorPhoto:", "Write Photo", error);
+            QFile::remove(copy);
+            return std::nullopt;
+        }
+    }
+    if (!written && !linkOrCopyInto(path, copy, false, &error)) {
+        logError("loadImageFromPath:", "Copy Photo", error);
+        QFile::remove(copy);
+        return std::nullopt;
+    }
+
+    PhotoCopies result{copy, copy};
+    // The small copy, fitted into 1000 x 700 points.
+    const QImage copied = written ? image : QImage(copy);
+    const QSizeF size = written ? QSizeF(W, H) : pointSizeOfImage(copied);
+    if (size.width() > kSmallCopyWidth || size.height() > kSmallCopyHeight) {
+        const Rect fit = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, kSmallCopyWidth, kSmallCopyHeight),
+                                                          makeSize(size.width(), size.height()));
+        const double w = std::round(fit.size.width), h = std::round(fit.size.height);
+        if (std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1) {
+            const QString small = reserveCopyPath(copy, folder, &error);
+            // Drawn through the picture layer, on this thread alone.
+            QImage scaled(int(w), int(h), QImage::Format_RGB32);
+            scaled.fill(Qt::black);
+            const CIImage picture = CIImage::imageWithQImage(copied);
+            CIContext::context()->drawImage(picture, scaled, CIRect(0, 0, w, h), picture.extent());
+            if (!small.isEmpty() && writeJpegInto(scaled, small, &error)) {
+                result.smallPath = small;
+            } else {
+                logError("smallBigPhoto:", "Write Small Photo", error);
+                if (!small.isEmpty())
+                    QFile::remove(small);
+            }
+        }
+    }
+    return result;
+}
+
+std::optional<QString> copyClip(const QString& path, const QString& folder)
+{
+    QString error;
+    const QString copy = reserveCopyPath(path, folder, &error);
+    if (copy.isEmpty() || !linkOrCopyInto(path, copy, true, &error)) {
+        logError("loadVideoFromPath:", "Copy Video", error);
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        return std::nullopt;
+    }
+    return copy;
+}
+
+} // namespace PhotoItemMedia

@@ -1,0 +1,21 @@
+#pragma once
+// Colours and shapes the photo-track views share.
+#include "foundation/Geometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+
+namespace TimelineDrawing {
+
+// The chosen frame, amber; the drop-offered frame, red.
+inline QColor chosenColor() { return QColor(251, 207, 15); }
+inline QColor acceptColor() { return QColor::fromRgbF(0.8f, 0, 0); }
+inline QColor grey(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }
+
+QPainterPath roundedRect(const Rect& rect, double radius);
+
+// The film-strip edge of clip tiles: "VideoBack.png" from the resources, else one drawn here.
+QImage videoBackImage();
+
+} // namespace TimelineDrawing

@@ -1,0 +1,3 @@
+#include "timeline/TimelineLog.h"
+
+Q_LOGGING_CATEGORY(lcTimeline, "studio.timeline")
