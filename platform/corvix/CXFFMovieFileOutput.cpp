@@ -286,6 +286,13 @@ struct CXFFMovieFileOutput::Impl {
     }
 };
 
+bool CXFFMovieFileOutput::writesContainerOf(const QString& path)
+{
+    // Other extensions are left to the library's guess, as opening the output does.
+    return containerOf(path) != Container::Other
+           || av_guess_format(nullptr, QFile::encodeName(QFileInfo(path).fileName()).constData(), nullptr) != nullptr;
+}
+
 CXFFMovieFileOutput::CXFFMovieFileOutput() : d(std::make_unique<Impl>())
 {
     quietFfmpegLog();

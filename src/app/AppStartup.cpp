@@ -37,9 +37,9 @@ void AppStartup::readAutoCrop()
 
 bool AppStartup::prepareTemporaryFolder(QString* error)
 {
-    // The one place start-up empties the temporary folder: the file manager's own clean-up
-    // deletes without following links and refuses a folder that is not ours.
-    const QString folder = FileManagerExtention::resetPerUserTemporaryFolder(error);
+    // This process's own folder, made fresh; what processes that no longer run left is removed
+    // then (without following links), and running ones (an export harness) keep theirs.
+    const QString folder = FileManagerExtention::processTemporaryFolder(error);
     if (folder.isEmpty())
         return false;
     setG_TempPath(folder);

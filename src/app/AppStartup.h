@@ -18,7 +18,8 @@ public:
     static void setGlobals();
     // g_AutoCrop from "AutoCropPhotoKey"; true when nothing is stored.
     static void readAutoCrop();
-    // g_TempPath: the per-user temporary folder, emptied of what an earlier run left.
+    // g_TempPath: this process's temporary folder, made fresh; the folders of earlier runs that
+    // no longer run are removed.
     static bool prepareTemporaryFolder(QString* error);
     // g_StrBundleIDPath: made when missing; what it holds is kept.
     static void prepareDataFolder();

@@ -3,7 +3,9 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "appkit/Theme.h"
+#include "model/FileManagerExtention.h"
 #include "model/Globals.h"
+#include "foundation/TerminationSignals.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "render/RenderController.h"
 #include "render/gallery/QuartzPreviewController.h"
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("SlideshowStudio");
     QCoreApplication::setApplicationName("Slideshow Studio");
     applyDarkTheme(app);
+    // SIGINT or SIGTERM ends the event loop, so what follows it removes this process's files.
+    const TerminationSignals stopSignals([&app](int) { app.quit(); });
 
     // A second start brings the first one's window forward and ends, before it could touch the
     // first one's temporary folder.
@@ -80,5 +84,6 @@ int main(int argc, char** argv)
     });
     const int result = app.exec();
     g_renderController.store(nullptr);
-    return result;
+    FileManagerExtention::releaseProcessTemporaryFolder();
+    return TerminationSignals::received() ? TerminationSignals::exitCode(TerminationSignals::received()) : result;
 }

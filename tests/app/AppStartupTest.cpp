@@ -75,11 +75,14 @@ TEST(AppStartup, ALaunchAfterACrashStartsWithAnEmptyTemporaryFolderAndKeepsTheDa
 {
     StartupHome home;
     home.setMoviesFolder(home.path(QStringLiteral("Movies")));
-    // What a crashed run left: a stale temporary folder, and a project in the data folder.
+    // What a crashed run left: its temporary folder (its lock is held by nobody), and a project
+    // in the data folder.
     QString error;
-    const QString stale = FileManagerExtention::perUserTemporaryFolder(&error);
-    ASSERT_FALSE(stale.isEmpty()) << error.toStdString();
+    const QString perUser = FileManagerExtention::perUserTemporaryFolder(&error);
+    ASSERT_FALSE(perUser.isEmpty()) << error.toStdString();
+    const QString stale = perUser + QStringLiteral("/process-1-crashed");
     writeFile(stale + QStringLiteral("/import/photo.jpg"));
+    writeFile(stale + QStringLiteral(".lock"));
     const QString data = home.path(QStringLiteral("Movies/") + bundleIdentifier());
     writeFile(data + QStringLiteral("/ProjectInfo/2024-01-01 10:00:00/ProjectData"), "keep");
     g_IsPlaying = true;
@@ -93,8 +96,9 @@ TEST(AppStartup, ALaunchAfterACrashStartsWithAnEmptyTemporaryFolderAndKeepsTheDa
     EXPECT_FLOAT_EQ(g_TimeLineRate.load(), 1.0f);
     EXPECT_EQ(g_exportSize(), makeSize(1280, 720));
     EXPECT_TRUE(g_AutoCrop.load()); // nothing stored
-    EXPECT_EQ(g_TempPath(), stale);
-    EXPECT_TRUE(QDir(stale).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(g_TempPath().startsWith(perUser + QStringLiteral("/process-"))) << g_TempPath().toStdString();
+    EXPECT_TRUE(QDir(g_TempPath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_EQ(g_StrBundleIDPath(), QFileInfo(data).canonicalFilePath());
     for (const char* sub : {"RecordAudio", "RecordVideo", "ProjectInfo"})
         EXPECT_TRUE(QFileInfo(data + QLatin1Char('/') + QLatin1String(sub)).isDir()) << sub;
