@@ -14,6 +14,12 @@
 
 namespace {
 
+// Not QList's operator==: for two empty lists it may hand memcmp a null pointer (undefined).
+bool sameIndexes(const ImageBrowserIndexes& a, const ImageBrowserIndexes& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
 constexpr int kMinSide = 32;
 constexpr int kMaxSide = 224;
 constexpr int kSpacing = 10;
@@ -61,7 +67,7 @@ void ImageBrowserView::reloadData()
     thumbnails_->cancelPrefetch();
     cells_.clear();
     relayout();
-    if (kept != selection_)
+    if (!sameIndexes(kept, selection_))
         changeSelection(kept);
     requestThumbnails();
     update();
@@ -303,7 +309,7 @@ void ImageBrowserView::changeSelection(ImageBrowserIndexes indexes)
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     indexes.erase(std::remove_if(indexes.begin(), indexes.end(), [this](int i) { return i < 0 || i >= count_; }),
                   indexes.end());
-    if (indexes == selection_)
+    if (sameIndexes(indexes, selection_))
         return;
     selection_ = indexes;
     update();
