@@ -8,6 +8,18 @@
 
 #include <unordered_map>
 
+namespace {
+// The snapshot a thread's last entry lookup used: a player asks for the entry, then its local
+// time, then perhaps the entry before it, and all three must come from one snapshot even when an
+// edit lands between the calls.
+struct FrameLookup {
+    const void* track = nullptr;
+    float time = 0;
+    std::shared_ptr<const PhotoTrackSnapshot> snapshot;
+};
+thread_local FrameLookup t_frameLookup;
+} // namespace
+
 
 PhotoLineViewController::PhotoLineViewController(QObject* parent)
     : ViewController(QStringLiteral("PhotoLineViewController"), parent)
@@ -17,6 +29,8 @@ PhotoLineViewController::PhotoLineViewController(QObject* parent)
 
 PhotoLineViewController::~PhotoLineViewController()
 {
+    if (t_frameLookup.track == this)
+        t_frameLookup = {};
     // The views may outlive us in a window; their models must not call back into a dead track.
     for (const auto& entry : m_model.aryTemplateItems()) {
         entry->onlyChooseTheItem(false);
@@ -225,13 +239,29 @@ void PhotoLineViewController::flushDrawLineSacle()
         m_delegate->flushDrawLine(m_model.endTimes());
 }
 
-PhotoTemplateEntry PhotoLineViewController::getPhotoTemplateForTime(float t) { return m_model.snapshot()->entryForTime(t); }
 
-float PhotoLineViewController::getTimeForTemplateTime(float t) { return m_model.snapshot()->localTime(t); }
+PhotoTemplateEntry PhotoLineViewController::getPhotoTemplateForTime(float t)
+{
+    t_frameLookup = {this, t, m_model.snapshot()};
+    return t_frameLookup.snapshot->entryForTime(t);
+}
+
+float PhotoLineViewController::getTimeForTemplateTime(float t)
+{
+    if (t_frameLookup.track == this && t_frameLookup.time == t && t_frameLookup.snapshot)
+        return t_frameLookup.snapshot->localTime(t);
+    return m_model.snapshot()->localTime(t);
+}
 
 PhotoTemplateEntry PhotoLineViewController::getPreTemplateItemForItem(const PhotoTemplateEntry& entry)
 {
-    return m_model.snapshot()->previous(entry);
+    std::shared_ptr<const PhotoTrackSnapshot> snapshot;
+    if (t_frameLookup.track == this && t_frameLookup.snapshot
+        && t_frameLookup.snapshot->indexOfModel.count(entry.playData_()))
+        snapshot = t_frameLookup.snapshot;
+    else
+        snapshot = m_model.snapshot();
+    return snapshot->previous(entry);
 }
 
 void PhotoLineViewController::chooseTemplate(const std::shared_ptr<PhotoTemplateModel>& entry, bool isPhotoSuperItem)

@@ -5,9 +5,9 @@
 // players as their PhotoTrackSource from published snapshots.
 //
 // Threads: everything runs on the main thread except the PhotoTrackSource lookups, which the
-// render thread calls for every preview and export frame; each reads the latest snapshot only,
-// so a frame asked while an edit lands may take its entry from one snapshot and its local time
-// from the next (both valid; the next frame is consistent again).
+// render thread calls for every preview and export frame. The entry lookup takes the latest
+// snapshot; the local time and previous-entry lookups that follow it on the same thread answer
+// from that same snapshot, so a frame is consistent even when an edit lands between the calls.
 //
 // Views: made, placed, re-parented and removed by this controller only; nothing else may take
 // an entry's or a tile's view out of the track.

@@ -197,3 +197,21 @@ TEST_F(PhotoTrackChoiceTest, ClearingForgetsEntriesAndChoice)
     EXPECT_FALSE(segment->isObservingChoice());
     EXPECT_TRUE(track.getPhotoTemplateForTime(1).isNull());
 }
+
+TEST_F(PhotoTrackChoiceTest, AFramesLookupsComeFromOneSnapshotAcrossAnEdit)
+{
+    auto first = singleEntry(photoItem(4));
+    auto second = singleEntry(photoItem(3));
+    track.insertTemplateItems({first, second}, -1);
+    const PhotoTemplateEntry entry = track.getPhotoTemplateForTime(5);
+    ASSERT_EQ(entry, second->playData_());
+    // The first entry goes before the player asks for the local time and the entry before.
+    first->chooseTheItem();
+    ASSERT_TRUE(track.deleteChosenItem());
+    EXPECT_FLOAT_EQ(track.getTimeForTemplateTime(5), 1.0f) << "the local time within the entry it was given";
+    EXPECT_EQ(track.getPreTemplateItemForItem(entry), first->playData_());
+    // The next frame sees the edit.
+    EXPECT_TRUE(track.getPhotoTemplateForTime(5).isNull());
+    EXPECT_EQ(track.getTimeForTemplateTime(5), 0.0f);
+    EXPECT_EQ(track.getPhotoTemplateForTime(2), second->playData_());
+}
