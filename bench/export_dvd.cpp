@@ -1,8 +1,9 @@
 // Renders a photo slideshow into the DVD format and authors it, without the main window:
 //   export_dvd --out FOLDER [--iso] [--menu N] [--pal] [--wide] [--music FILE]
 //              [--seconds-per-photo S] PHOTO...
-// FOLDER receives the DVD folder "<name>.dvdmedia" (name: FOLDER's own name) and, with --iso,
-// the disc image "<name>.iso" too. --menu N picks the N-th built-in menu of the aspect (none
+// FOLDER (which must exist) receives the DVD folder "<name>.dvdmedia" (name: FOLDER's own name)
+// and, with --iso, the disc image "<name>.iso" too; a name already taken gets a numbered one
+// ("<name>_1.dvdmedia"). --menu N picks the N-th built-in menu of the aspect (none
 // without it). The timeline is built as export_slideshow builds it. The last line is
 // "title_seconds=S", the length of the authored title.
 #include "harness/HarnessTimeline.h"
@@ -13,8 +14,10 @@
 #include "export/DVDExporter.h"
 #include "export/DVDTitleData.h"
 #include "export/TimelineConverter.h"
+#include "export/ExportFiles.h"
 #include "halvern/Halvern.h"
 #include "halvern/HalvernResource.h"
+#include "foundation/TerminationSignals.h"
 #include "model/items/PhotoLineItem.h"
 #include "render/PlayControl.h"
 #include "render/RenderController.h"
@@ -24,7 +27,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <functional>
@@ -101,14 +103,17 @@ int main(int argc, char** argv)
         return 2;
     const QString outFolder = QFileInfo(o.out).absoluteFilePath();
     const QString name = QFileInfo(outFolder).fileName().isEmpty() ? QStringLiteral("DVD") : QFileInfo(outFolder).fileName();
-    if (!QDir().mkpath(outFolder)) {
-        std::fprintf(stderr, "export_dvd: cannot make %s\n", qPrintable(outFolder));
+    // The folder is the user's: it is not made here, and it must take the result before the
+    // render starts.
+    QString folderError;
+    if (!ExportFiles::checkWritableFolder(outFolder, &folderError)) {
+        std::fprintf(stderr, "export_dvd: %s\n", qPrintable(folderError));
         return 1;
     }
 
-    // Scratch files (the render and the DVD work folders) in a folder of this run's own.
-    QTemporaryDir scratch;
-    if (!harness::useScratch(scratch, "export_dvd"))
+    // Scratch files (the render and the DVD work folders) in this process's own folder.
+    const QString scratch = harness::processScratch("export_dvd");
+    if (scratch.isEmpty())
         return 1;
 
     DVDExporter exporter;
@@ -142,15 +147,20 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const QString rendered = scratch.filePath(QStringLiteral("tempVideo.dvd"));
+    const QString rendered = QDir(scratch).filePath(QStringLiteral("tempVideo.dvd"));
     TimelineConverter converter;
     converter.setFormat(format);
     converter.setDelegate(&timeline);
+    // SIGINT or SIGTERM: what runs is cancelled, the scratch files removed, and the run ends.
+    std::function<void()> cancelRunning = [&converter] { converter.cancel(); };
+    const TerminationSignals stopSignals([&cancelRunning](int) { cancelRunning(); });
     converter.exportToFile(rendered);
     harness::spinUntil(app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); },
                        "export_dvd: render");
     const double renderSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     harness::endRender(player);
+    if (TerminationSignals::received())
+        return harness::endOnSignal("export_dvd");
     if (converter.result() != VCConvertResult::Succeeded) {
         std::fprintf(stderr, "export_dvd: the render failed: %s\n",
                      qPrintable(converter.errorMessage().isEmpty() ? QStringLiteral("unknown error")
@@ -177,10 +187,15 @@ int main(int argc, char** argv)
     WorkflowDone done;
     workflow->setDelegate(&done);
     workflow->burn(dvd, name, DVDExporter::workFolderBase(), folderPath, isoPath, nullptr);
+    cancelRunning = [workflow] { workflow->cancel(); };
+    if (TerminationSignals::received())
+        workflow->cancel();
     std::thread worker([workflow] { workflow->start(); });
     harness::spinUntil(app, [&] { return done.done.load(); }, [&] { return workflow->progress(); },
                        "export_dvd: authoring");
     worker.join();
+    if (TerminationSignals::received())
+        return harness::endOnSignal("export_dvd");
     const double totalSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
     for (const auto& record : alerts.records())
@@ -189,6 +204,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "export_dvd: authoring failed: %s\n", qPrintable(workflow->failureMessage()));
         return 1;
     }
+    std::fprintf(stderr, "export_dvd: wrote %s%s%s\n", qPrintable(workflow->resultFolderPath()), o.iso ? " and " : "",
+                 qPrintable(workflow->resultIsoPath()));
     std::fprintf(stderr, "export_dvd: render %.2f s, authoring %.2f s, total %.2f s (%.2fx real time)\n",
                  renderSeconds, totalSeconds - renderSeconds, totalSeconds, totalSeconds / std::max(length, 0.001));
     std::printf("title_seconds=%.2f\n", titleSeconds);

@@ -8,6 +8,7 @@
 
 #include "corvix/CXFFMovie.h"
 #include "export/TimelineConverter.h"
+#include "foundation/TerminationSignals.h"
 #include "model/items/PhotoLineItem.h"
 #include "render/PlayControl.h"
 #include "render/PictureCache.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,9 +87,8 @@ int main(int argc, char** argv)
     if (!parse(app.arguments(), o))
         return 2;
 
-    // Scratch files in a folder of this run's own, never in the shared per-user folder.
-    QTemporaryDir scratch;
-    if (!harness::useScratch(scratch, "export_slideshow"))
+    // Scratch files in this process's own folder, which no other run cleans.
+    if (harness::processScratch("export_slideshow").isEmpty())
         return 1;
 
     RenderController store;
@@ -124,6 +123,8 @@ int main(int argc, char** argv)
     TimelineConverter converter;
     converter.setFormat(format);
     converter.setDelegate(&timeline);
+    // SIGINT or SIGTERM: the export is cancelled, its files removed, and the run ends.
+    const TerminationSignals stopSignals([&converter](int) { converter.cancel(); });
     std::fprintf(stderr, "export_slideshow: %d photos (%d skipped), %.1f s at %dx%d, %d fps, %d kbit/s -> %s\n",
                  static_cast<int>(o.photos.size()) - skipped, skipped, length, o.width, o.height, o.fps, o.kbps,
                  qPrintable(o.out));
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
                        "export_slideshow:");
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     harness::endRender(player);
+    if (TerminationSignals::received())
+        return harness::endOnSignal("export_slideshow");
 
     if (converter.result() != VCConvertResult::Succeeded) {
         std::fprintf(stderr, "export_slideshow: the export failed: %s\n",

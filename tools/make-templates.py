@@ -158,11 +158,17 @@ def transitions():
         img("ImageB"),
         img("ImageA", clip={"shape": "circle", "cx": 0.5, "cy": 0.5, "r": T([[0, 1.02], [1, 0]], "in")}),
     ]))
+    # The moment each thumbnail shows: both pictures in view, the movement half done.
+    moments = {"Fold 1.qtz": [0.6], "Float Up.qtz": [0.35], "Furl1.qtz": [0.6], "Evert2.qtz": [0.25],
+               "Close3.qtz": [0.5], "Page Curl Mid.qtz": [0.5], "Mid Open.qtz": [0.45],
+               "Zoom Dissolve.qtz": [0.5], "Dissolve.qtz": [0.0, 1.0], "Circle Close.qtz": [0.6]}
     for i, (name, layers) in enumerate(out):
         base = os.path.splitext(name)[0]
-        write("Transitions/%02d %s" % (i + 1, base),
-              {"QuartzName": name, "QuartzType": "QuartzType_Transition", "ThumbnailName": base + ".png",
-               "BestDuration": 1.5 if name != "Dissolve.qtz" else 1.0},
+        plist = {"QuartzName": name, "QuartzType": "QuartzType_Transition", "ThumbnailName": base + ".png",
+                 "BestDuration": 1.5 if name != "Dissolve.qtz" else 1.0, "ThumbnailTimes": moments[name]}
+        if name == "Dissolve.qtz":
+            plist["ThumbnailSweep"] = True
+        write("Transitions/%02d %s" % (i + 1, base), plist,
               {name: doc(base, TRANSITION_INPUTS, base_layers() + layers)})
 
 
@@ -204,7 +210,8 @@ def motions():
         ("04 Pan Right", "PanRight.qtz", frame(-0.25, 0, 0.75), frame(0.25, 0, 0.75)),
         ("05 Pan Up", "PanUp.qtz", frame(0, -0.25, 0.75), frame(0, 0.25, 0.75)),
         ("06 Pan Down", "PanDown.qtz", frame(0, 0.25, 0.75), frame(0, -0.25, 0.75)),
-        ("07 Zoom In Corner", "ZoomInCorner.qtz", frame(0.3, 0.3, 0.5), frame(0, 0, 1)),
+        # From the whole picture into its upper right (the start frame takes the end's zoom).
+        ("07 Zoom In Corner", "ZoomInCorner.qtz", frame(0, 0, 0.5), frame(0.3, 0.3, 1)),
         # The user's own motion: it must load last, since "Custom.qtz" names the last motion.
         ("99 Custom", "Custom.qtz", frame(0, 0, 1), frame(0, 0, 1)),
     ]
@@ -248,39 +255,49 @@ def text_layer(**extra):
     return layer
 
 
+# Thumbnail moments of a text: its way in as a trail, then the settled text.
+TRAIL = [0.01, 0.025, 0.045, 0.075, 0.5]
+SETTLED = [0.5]
+
+
 def texts():
     items = [
+        # The fade shows as time running across the thumbnail, faint at the left.
         ("01 Fade", "Fade.qtz",
          [{"type": "group", "opacity": ramp_in([[0, 0], [1, 1]]),
-           "layers": [text_layer(opacity=ramp_out([[0, 1], [1, 0]]))]}]),
+           "layers": [text_layer(opacity=ramp_out([[0, 1], [1, 0]]))]}], {"ThumbnailTimes": [-0.06, 0.18],
+                                                                           "ThumbnailSweep": True}),
         # Index 1 is the default of new text items: the text as set, still and fully shown.
-        ("02 Plain", "Plain.qtz", [text_layer()]),
+        ("02 Plain", "Plain.qtz", [text_layer()], {"ThumbnailTimes": SETTLED}),
         ("03 Slide In", "SlideIn.qtz",
          [{"type": "group", "translateX": ramp_in([[0, -1], [1, 0]]),
-           "layers": [text_layer(translateX=ramp_out([[0, 0], [1, 1]]))]}]),
+           "layers": [text_layer(translateX=ramp_out([[0, 0], [1, 1]]))]}], {"ThumbnailTimes": TRAIL}),
         ("04 Zoom", "ZoomText.qtz",
          [{"type": "group", "opacity": ramp_in([[0, 0], [1, 1]]),
            "layers": [text_layer(scale=ramp_in([[0, 0.2], [1, 1]]),
-                                 opacity=ramp_out([[0, 1], [1, 0]]))]}]),
+                                 opacity=ramp_out([[0, 1], [1, 0]]))]}],
+         # Still growing: the settled text would hide the smaller ones under it.
+         {"ThumbnailTimes": [0.02, 0.04, 0.07, 0.1]}),
         ("05 Rise", "Rise.qtz",
          [{"type": "group", "translateY": ramp_in([[0, -0.15], [1, 0]]), "opacity": ramp_in([[0, 0], [1, 1]]),
            "layers": [text_layer(translateY=ramp_out([[0, 0], [1, 0.15]]),
-                                 opacity=ramp_out([[0, 1], [1, 0]]))]}]),
+                                 opacity=ramp_out([[0, 1], [1, 0]]))]}], {"ThumbnailTimes": TRAIL}),
         ("06 Outline", "Outline.qtz",
          [{"type": "group", "opacity": ramp_in([[0, 0], [1, 1]], "linear"),
            "layers": [text_layer(outline={"color": "#000000", "width": 0.05},
                                  shadow={"x": 0.004, "y": -0.004, "color": "#a0000000"},
-                                 opacity=ramp_out([[0, 1], [1, 0]], "linear"))]}]),
+                                 opacity=ramp_out([[0, 1], [1, 0]], "linear"))]}], {"ThumbnailTimes": SETTLED}),
         ("07 Spin", "Spin.qtz",
          [{"type": "group", "opacity": ramp_in([[0, 0], [1, 1]]),
-           "layers": [text_layer(rotation=ramp_in([[0, -90], [1, 0]]), scale=ramp_out([[0, 1], [1, 0.01]]))]}]),
+           "layers": [text_layer(rotation=ramp_in([[0, -90], [1, 0]]), scale=ramp_out([[0, 1], [1, 0.01]]))]}],
+         {"ThumbnailTimes": TRAIL}),
     ]
-    for folder, name, layers in items:
+    for folder, name, layers, thumb in items:
         base = os.path.splitext(name)[0]
-        write("Texts/" + folder,
-              {"QuartzName": name, "QuartzType": "QuartzType_Text", "ThumbnailName": base + ".png",
-               "BestDuration": 6.0},
-              {name: doc(base, TEXT_INPUTS, layers)})
+        plist = {"QuartzName": name, "QuartzType": "QuartzType_Text", "ThumbnailName": base + ".png",
+                 "BestDuration": 6.0}
+        plist.update(thumb)
+        write("Texts/" + folder, plist, {name: doc(base, TEXT_INPUTS, layers)})
 
 
 def subtitles():
@@ -364,7 +381,9 @@ def slideshows():
              for x in range(20) for y in (0.235, 0.725)]
     slideshow("02 Film Strip", "FilmStrip.qtz", p, -4.0, 4.0, holes + [replicator(p, -4.0, 4.0, [
         photo(frame=[0.35, 0.3, 0.3, 0.4], translateX=L([[-4.0, 0.95], [4.0, -0.95]])),
-    ])], {"FirstRatio": 1.0, "LastRatio": 1.0, "VideoStartRatio": 0.3, "BestCount": 9, "BestDuration": 18.0},
+    ])], {"FirstRatio": 1.0, "LastRatio": 1.0, "VideoStartRatio": 0.3, "BestCount": 9, "BestDuration": 18.0,
+          # One photo in the middle of the strip, its neighbours coming and going.
+          "ThumbnailTimes": [8.0]},
         under=under)
 
     # Prints dropped on a pile, each turned a little; the newest lies on top.
@@ -387,7 +406,9 @@ def slideshows():
     slideshow("04 Mosaic", "Mosaic.qtz", p, 0, 9 * p - 0.01, [replicator(p, 0, 9 * p - 0.01, [
         photo(frame=[tile_x, tile_y, 0.307, 0.307], scaleX=L([[0, 0.01], [0.5, 1]], "out"),
               opacity=L([[0, 1], [9 * p - 0.6, 1], [9 * p - 0.01, 0]])),
-    ])], {"FirstRatio": 1.0, "LastRatio": 1.5, "VideoStartRatio": 0.5, "BestCount": 9, "BestDuration": 20.0})
+    ])], {"FirstRatio": 1.0, "LastRatio": 1.5, "VideoStartRatio": 0.5, "BestCount": 9, "BestDuration": 20.0,
+          # Every tile filled, before the first one fades.
+          "ThumbnailTimes": [16.6]})
 
     # A carousel: the photo at the centre is largest, its neighbours wait at the sides.
     p = 2.5

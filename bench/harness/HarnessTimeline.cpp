@@ -5,6 +5,7 @@
 #include "export/TimelineOutputMusicItem.h"
 #include "model/FileManagerExtention.h"
 #include "model/Globals.h"
+#include "foundation/TerminationSignals.h"
 #include "model/VCMovie.h"
 #include "model/items/MotionItem.h"
 #include "model/items/PhotoLineItem.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -268,14 +268,21 @@ std::vector<std::shared_ptr<TimelineOutputMusicItem>> musicItems(const QString& 
     return list;
 }
 
-bool useScratch(const QTemporaryDir& scratch, const char* program)
+QString processScratch(const char* program)
 {
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "%s: no temporary folder\n", program);
-        return false;
-    }
-    FileManagerExtention::setTemporaryBase(scratch.path());
-    return true;
+    QString error;
+    const QString folder = FileManagerExtention::processTemporaryFolder(&error);
+    if (folder.isEmpty())
+        std::fprintf(stderr, "%s: no temporary folder: %s\n", program, qPrintable(error));
+    return folder;
+}
+
+int endOnSignal(const char* program)
+{
+    const int signal = TerminationSignals::received();
+    FileManagerExtention::releaseProcessTemporaryFolder();
+    std::fprintf(stderr, "%s: stopped by signal %d; nothing was written\n", program, signal);
+    return TerminationSignals::exitCode(signal);
 }
 
 void beginRender(RenderController& store, Size exportSize)

@@ -21,7 +21,6 @@
 class PhotoLineItem;
 class PlayControl;
 class QApplication;
-class QTemporaryDir;
 class RenderController;
 class TimelineOutputMusicItem;
 
@@ -123,8 +122,13 @@ int appendPhotos(const QStringList& photos, const RenderController& store, doubl
 std::vector<std::shared_ptr<TimelineOutputMusicItem>> musicItems(const QString& path, double length,
                                                                  const char* program);
 
-// Points the scratch folders at this run's own temporary folder; false (reported) without one.
-bool useScratch(const QTemporaryDir& scratch, const char* program);
+// This run's scratch folder: the process's own temporary folder (under $TMPDIR), removed at the
+// end of the run, and by the next run should this one be killed. Empty (reported) without one.
+QString processScratch(const char* program);
+
+// After a SIGINT or SIGTERM cancelled the run: reports it, removes the scratch folder and
+// answers the exit status (128 + the signal).
+int endOnSignal(const char* program);
 
 // Makes the store the renderers' and the export size theirs for the render, and undoes it.
 void beginRender(RenderController& store, Size exportSize);

@@ -30,12 +30,7 @@ struct Anim {
     bool hasMin = false, hasMax = false;
     double min = 0, max = 0;
 
-    static Anim constantOf(double v)
-    {
-        Anim a;
-        a.constant = v;
-        return a;
-    }
+    static Anim constantOf(double v);
 };
 
 struct Frame {
@@ -43,6 +38,14 @@ struct Frame {
     Anim value;
     Ease ease = Ease::Linear;
 };
+
+// Defined once Frame is complete: an Anim holds a list of them.
+inline Anim Anim::constantOf(double v)
+{
+    Anim a;
+    a.constant = v;
+    return a;
+}
 
 struct ColorSpec {
     QString input; // empty: the constant

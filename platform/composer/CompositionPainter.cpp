@@ -1,5 +1,6 @@
 #include "composer/CompositionPainter.h"
 
+#include "composer/ComposerLog.h"
 #include "composer/PictureSampler.h"
 #include "composer/SpriteCache.h"
 
@@ -26,9 +27,37 @@ constexpr double kTextReferenceWidth = 592.0;
 constexpr double kTextInset = 8.0;
 constexpr int kMaxItems = 100000;
 
-double finiteOr(double v, double fallback)
+// Port values come from files and drags, so every length, position and factor is cut to a range
+// past which nothing more can be seen: positions and sizes to a few canvases (fractions of the
+// output or of a frame), factors to kMaxScale. Device coordinates then stay far inside what Qt's
+// rasteriser and int pixel rectangles hold, and no drawing allocates much more than the canvas.
+constexpr double kMaxReach = 8;
+constexpr double kMaxScale = 32;
+// A transform composed down nested groups may still grow; a layer whose device transform leaves
+// these bounds (factors, translation in canvases) is not drawn.
+constexpr double kMaxDeviceScale = 64;
+constexpr double kMaxDeviceShift = 64;
+// Layer draws a frame may make (replicators multiply them); a mask costs one more per 64 K
+// pixels of the canvas, as it paints two canvases of its own. Masks nest at most this deep.
+constexpr long kMaxDraws = 100000;
+constexpr int kMaxMaskDepth = 4;
+// The largest text kept as a picture, in canvases; a larger one is drawn directly each time.
+constexpr double kMaxTextCacheCanvases = 4;
+
+// evaluate() gives finite numbers only.
+double bounded(double v, double limit)
 {
-    return std::isfinite(v) ? v : fallback;
+    return std::clamp(v, -limit, limit);
+}
+
+bool saneDeviceTransform(const QTransform& t, double canvasSide)
+{
+    const double shift = kMaxDeviceShift * canvasSide;
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
+           && std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::abs(t.m11()) <= kMaxDeviceScale
+           && std::abs(t.m12()) <= kMaxDeviceScale && std::abs(t.m21()) <= kMaxDeviceScale
+           && std::abs(t.m22()) <= kMaxDeviceScale && std::abs(t.dx()) <= shift && std::abs(t.dy()) <= shift
+           && t.type() < QTransform::TxProject;
 }
 
 QVariant lookupPath(QVariant v, const QStringList& parts, int from)
@@ -254,7 +283,13 @@ void addPictures(SpriteKey& key, const Layer& l, const Scope& s);
 
 class Painter {
 public:
-    Painter(QImage& target) : m_target(target), m_w(target.width()), m_h(target.height()) {}
+    Painter(QImage& target)
+        : m_target(target)
+        , m_w(target.width())
+        , m_h(target.height())
+        , m_maskCost(1 + long(target.width()) * target.height() / 65536)
+    {
+    }
 
     void paintLayers(QPainter& p, std::span<const Layer> layers, const Scope& s)
     {
@@ -262,12 +297,30 @@ public:
             paintLayer(p, l, s);
     }
 
+    bool budgetSpent() const { return m_draws > kMaxDraws; }
+
 private:
+    // A position or length in fractions of the output or of a frame.
+    static double reach(const Anim& a, const Scope& s) { return bounded(evaluate(a, s), kMaxReach); }
+
+    // The rectangle [x, x + w] x [y, y + h] in fractions of the output, its edges (not its size)
+    // cut to the reach, so a frame that covers the output still covers it.
+    QRectF outputRect(double x, double y, double w, double h) const
+    {
+        const double x0 = bounded(x, kMaxReach), x1 = bounded(x + w, kMaxReach);
+        const double y0 = bounded(y, kMaxReach), y1 = bounded(y + h, kMaxReach);
+        return QRectF(x0 * m_w, (1.0 - y1) * m_h, (x1 - x0) * m_w, (y1 - y0) * m_h);
+    }
+
     QRectF frameOf(const Layer& l, const Scope& s) const
     {
-        const double x = evaluate(l.x, s), y = evaluate(l.y, s);
-        const double w = evaluate(l.w, s), h = evaluate(l.h, s);
-        return QRectF(x * m_w, (1.0 - y - h) * m_h, w * m_w, h * m_h);
+        return outputRect(evaluate(l.x, s), evaluate(l.y, s), evaluate(l.w, s), evaluate(l.h, s));
+    }
+
+    // A shadow's offset in pixels (y down); fractions of the output's height.
+    QPointF shadowOffset(const Layer& l, const Scope& s) const
+    {
+        return QPointF(reach(l.shadowX, s) * m_h, -reach(l.shadowY, s) * m_h);
     }
 
     QPainterPath clipPath(const Clip& c, const Scope& s) const
@@ -276,9 +329,8 @@ private:
         switch (c.shape) {
         case Clip::Shape::Rect:
         case Clip::Shape::Ellipse: {
-            const double x = evaluate(c.x, s), y = evaluate(c.y, s);
-            const double w = evaluate(c.w, s), h = evaluate(c.h, s);
-            const QRectF r(x * m_w, (1.0 - y - h) * m_h, std::max(0.0, w) * m_w, std::max(0.0, h) * m_h);
+            const QRectF r = outputRect(evaluate(c.x, s), evaluate(c.y, s), std::max(0.0, evaluate(c.w, s)),
+                                        std::max(0.0, evaluate(c.h, s)));
             if (c.shape == Clip::Shape::Rect)
                 path.addRect(r);
             else
@@ -287,14 +339,14 @@ private:
         }
         case Clip::Shape::Circle: {
             const double half = std::hypot(m_w, m_h) / 2.0;
-            const double r = std::max(0.0, evaluate(c.r, s)) * half;
-            path.addEllipse(QPointF(evaluate(c.cx, s) * m_w, (1.0 - evaluate(c.cy, s)) * m_h), r, r);
+            const double r = std::clamp(evaluate(c.r, s), 0.0, kMaxReach) * half;
+            path.addEllipse(QPointF(reach(c.cx, s) * m_w, (1.0 - reach(c.cy, s)) * m_h), r, r);
             break;
         }
         case Clip::Shape::Polygon: {
             QPolygonF poly;
             for (const auto& [px, py] : c.points)
-                poly << QPointF(evaluate(px, s) * m_w, (1.0 - evaluate(py, s)) * m_h);
+                poly << QPointF(reach(px, s) * m_w, (1.0 - reach(py, s)) * m_h);
             path.addPolygon(poly);
             path.closeSubpath();
             break;
@@ -310,7 +362,7 @@ private:
 
     void paintLayer(QPainter& p, const Layer& l, const Scope& s)
     {
-        if (evaluate(l.visible, s) < 0.5)
+        if (++m_draws > kMaxDraws || evaluate(l.visible, s) < 0.5)
             return;
         const double opacity = std::clamp(evaluate(l.opacity, s), 0.0, 1.0);
         if (opacity <= 0.0)
@@ -348,14 +400,14 @@ private:
             textBox = layoutText(l, s, frame, text, font);
         }
 
-        QPointF anchor(frame.x() + evaluate(l.anchorX, s) * frame.width(),
-                       frame.y() + (1.0 - evaluate(l.anchorY, s)) * frame.height());
+        QPointF anchor(frame.x() + reach(l.anchorX, s) * frame.width(),
+                       frame.y() + (1.0 - reach(l.anchorY, s)) * frame.height());
         if (l.type == Layer::Type::Text)
             anchor = textBox.center();
-        const double sx = evaluate(l.scale, s) * evaluate(l.scaleX, s);
-        const double sy = evaluate(l.scale, s) * evaluate(l.scaleY, s);
-        const double rot = evaluate(l.rotation, s);
-        const double tx = evaluate(l.translateX, s) * m_w, ty = -evaluate(l.translateY, s) * m_h;
+        const double sx = bounded(evaluate(l.scale, s) * evaluate(l.scaleX, s), kMaxScale);
+        const double sy = bounded(evaluate(l.scale, s) * evaluate(l.scaleY, s), kMaxScale);
+        const double rot = std::fmod(evaluate(l.rotation, s), 360.0);
+        const double tx = reach(l.translateX, s) * m_w, ty = -reach(l.translateY, s) * m_h;
         if (sx != 1.0 || sy != 1.0 || rot != 0.0 || tx != 0.0 || ty != 0.0) {
             if (std::abs(sx) < 1e-6 || std::abs(sy) < 1e-6) {
                 p.restore();
@@ -367,6 +419,10 @@ private:
             t.scale(sx, sy);
             t.translate(-anchor.x(), -anchor.y());
             p.setTransform(t, true);
+            if (!saneDeviceTransform(p.transform(), std::max(m_w, m_h))) {
+                p.restore();
+                return;
+            }
             if (shape)
                 shape = t.inverted().map(*shape);
         }
@@ -426,12 +482,12 @@ private:
             break;
         }
         case Layer::Fit::Fill: {
-            double zoom = evaluate(l.zoom, s);
+            double zoom = std::min(evaluate(l.zoom, s), kMaxScale);
             if (!(zoom > 1e-6))
                 zoom = 1;
             scale = std::max(frame.width() / iw, frame.height() / ih) * zoom;
-            const double ax = (evaluate(l.focusX, s) + 1.0) / 2.0;
-            const double ay = (evaluate(l.focusY, s) + 1.0) / 2.0;
+            const double ax = (reach(l.focusX, s) + 1.0) / 2.0;
+            const double ay = (reach(l.focusY, s) + 1.0) / 2.0;
             const QPointF c = frame.center();
             content = QRectF(c.x() - ax * iw * scale, c.y() - (1.0 - ay) * ih * scale, iw * scale, ih * scale);
             break;
@@ -448,10 +504,8 @@ private:
         const QRectF src((dst.x() - content.x()) * kx, (dst.y() - content.y()) * ky, dst.width() * kx,
                          dst.height() * ky);
 
-        const QRectF shadow = l.hasShadow
-                                  ? dst.translated(evaluate(l.shadowX, s) * m_h, -evaluate(l.shadowY, s) * m_h)
-                                  : QRectF();
-        const double bw = l.hasBorder ? std::max(0.0, evaluate(l.borderWidth, s)) * m_h : 0;
+        const QRectF shadow = l.hasShadow ? dst.translated(shadowOffset(l, s)) : QRectF();
+        const double bw = l.hasBorder ? std::clamp(evaluate(l.borderWidth, s), 0.0, kMaxReach) * m_h : 0;
         const QRectF border = l.hasBorder ? dst.adjusted(-bw, -bw, bw, bw) : QRectF();
         const QTransform device = p.transform();
         const bool oneToOne = device.type() <= QTransform::TxTranslate && std::abs(src.width() - dst.width()) < 1e-9
@@ -540,8 +594,8 @@ private:
         for (const auto& st : l.stops)
             stops << QGradientStop(st.at, st.color);
         if (l.radial) {
-            const double r = std::max(1e-3, evaluate(l.radius, s)) * std::max(frame.width(), frame.height());
-            const QPointF centre = at(evaluate(l.fromX, s), evaluate(l.fromY, s));
+            const double r = std::clamp(evaluate(l.radius, s), 1e-3, kMaxReach) * std::max(frame.width(), frame.height());
+            const QPointF centre = at(reach(l.fromX, s), reach(l.fromY, s));
             QRadialGradient g(centre, r);
             g.setStops(stops);
             if (!shape && s.sprites) {
@@ -568,8 +622,7 @@ private:
             else
                 p.fillRect(frame, g);
         } else {
-            QLinearGradient g(at(evaluate(l.fromX, s), evaluate(l.fromY, s)),
-                              at(evaluate(l.toX, s), evaluate(l.toY, s)));
+            QLinearGradient g(at(reach(l.fromX, s), reach(l.fromY, s)), at(reach(l.toX, s), reach(l.toY, s)));
             g.setStops(stops);
             if (shape)
                 fillShape(p, *shape, frame, g);
@@ -594,7 +647,7 @@ private:
         QPointF centre = frame.center();
         if (l.placement == Layer::Placement::Editor) {
             const double inset = kTextInset * k;
-            const double rx = finiteOr(evaluate(l.textX, s), 0.5), ry = finiteOr(evaluate(l.textY, s), 0.5);
+            const double rx = reach(l.textX, s), ry = reach(l.textY, s);
             const double cx = inset - bw / 2 + (m_w - 2 * inset + bw) * rx;
             const double cyUp = inset - bh / 2 + (m_h - 2 * inset + bh) * ry;
             centre = QPointF(cx, m_h - cyUp);
@@ -606,19 +659,27 @@ private:
                    const QString& text)
     {
         const QColor color = resolveColor(l.color, s);
-        const double sx = l.hasShadow ? evaluate(l.shadowX, s) * m_h : 0, sy = l.hasShadow ? -evaluate(l.shadowY, s) * m_h : 0;
-        const double ow = l.hasOutline ? std::max(0.5, evaluate(l.outlineWidth, s) * font.pixelSize()) : 0;
-        if (!s.textCache) {
-            drawTextAt(p, l, box, font, text, color, sx, sy, ow);
+        // An outline is at most as wide as the letters are high.
+        const double ow = l.hasOutline ? std::max(0.5, std::clamp(evaluate(l.outlineWidth, s), 0.0, 1.0) * font.pixelSize()) : 0;
+        // A shadow thrown wholly off the picture is left out: it would only widen the kept text.
+        QPointF shadow = l.hasShadow ? shadowOffset(l, s) : QPointF();
+        const bool shadowShows = l.hasShadow
+                                 && p.transform().mapRect(box.translated(shadow).adjusted(-ow, -ow, ow, ow)).intersects(reachable(p));
+        if (!shadowShows)
+            shadow = QPointF();
+        const double sx = shadow.x(), sy = shadow.y();
+        const int pad = int(std::ceil(ow + std::max(std::abs(sx), std::abs(sy)))) + 2;
+        const double cachedPixels = (box.width() + 2.0 * pad) * (box.height() + 2.0 * pad);
+        if (!s.textCache || cachedPixels > kMaxTextCacheCanvases * m_w * m_h) {
+            drawTextAt(p, l, box, font, text, color, shadowShows, sx, sy, ow);
             return;
         }
-        const int pad = int(std::ceil(ow + std::max(std::abs(sx), std::abs(sy)))) + 2;
         const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                 .arg(text, font.key())
                                 .arg(color.rgba())
                                 .arg(l.hasOutline ? l.outlineColor.rgba() : 0)
                                 .arg(ow)
-                                .arg(l.hasShadow ? l.shadowColor.rgba() : 0)
+                                .arg(shadowShows ? l.shadowColor.rgba() : 0)
                                 .arg(sx)
                                 .arg(sy)
                                 .arg(QStringLiteral("%1x%2").arg(box.width()).arg(box.height()));
@@ -632,7 +693,7 @@ private:
             {
                 QPainter tp(&img);
                 tp.setRenderHints(p.renderHints());
-                drawTextAt(tp, l, QRectF(pad, pad, box.width(), box.height()), font, text, color, sx, sy, ow);
+                drawTextAt(tp, l, QRectF(pad, pad, box.width(), box.height()), font, text, color, shadowShows, sx, sy, ow);
             }
             it = s.textCache->images.insert(key, img);
         }
@@ -640,10 +701,10 @@ private:
     }
 
     static void drawTextAt(QPainter& p, const Layer& l, const QRectF& box, const QFont& font, const QString& text,
-                           const QColor& color, double sx, double sy, double ow)
+                           const QColor& color, bool shadow, double sx, double sy, double ow)
     {
         p.setFont(font);
-        if (l.hasShadow) {
+        if (shadow) {
             p.setPen(l.shadowColor);
             p.drawText(box.translated(sx, sy), Qt::AlignCenter, text);
         }
@@ -659,6 +720,16 @@ private:
 
     void paintMask(QPainter& p, const Layer& l, const Scope& s)
     {
+        // Each mask paints two canvases of its own: they count against the frame's draws, and
+        // masks inside masks hold theirs at once.
+        m_draws += m_maskCost;
+        if (m_maskDepth >= kMaxMaskDepth || m_draws > kMaxDraws)
+            return;
+        struct Nesting {
+            int& depth;
+            explicit Nesting(int& d) : depth(++d) {}
+            ~Nesting() { --depth; }
+        } nesting(m_maskDepth);
         QImage content(m_target.size(), QImage::Format_ARGB32_Premultiplied);
         content.fill(Qt::transparent);
         QImage mask(m_target.size(), QImage::Format_ARGB32_Premultiplied);
@@ -707,6 +778,9 @@ private:
 
     QImage& m_target;
     double m_w, m_h;
+    long m_maskCost;
+    long m_draws = 0;
+    int m_maskDepth = 0;
 };
 
 } // namespace
@@ -877,6 +951,9 @@ void paintDocument(QImage& target, const Document& doc, const Scope& scope)
     p.setRenderHints(hints);
     Painter painter(target);
     painter.paintLayers(p, layers, scope);
+    if (painter.budgetSpent())
+        qCWarning(lcComposer, "Composition %s draws more than %ld layers in one frame; the rest is left out",
+                  qUtf8Printable(doc.name), kMaxDraws);
 }
 
 } // namespace composer

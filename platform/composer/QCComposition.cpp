@@ -2,6 +2,8 @@
 
 #include "composer/ComposerLog.h"
 
+#include "foundation/FileManager.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -540,14 +542,10 @@ private:
 
 std::shared_ptr<const QCComposition> QCComposition::compositionWithFile(const QString& path, QString* error)
 {
-    QFile f(path);
     QString why;
-    if (!f.open(QIODevice::ReadOnly)) {
-        why = f.errorString();
-    } else if (f.size() > kMaxFileSize) {
-        why = QStringLiteral("the file is too large");
-    } else if (auto c = load(f.read(kMaxFileSize), QFileInfo(path).absolutePath(), path, &why)) {
-        return c;
+    if (const std::optional<QByteArray> bytes = FileManager::contentsOfRegularFile(path, kMaxFileSize, &why)) {
+        if (auto c = load(*bytes, QFileInfo(path).absolutePath(), path, &why))
+            return c;
     }
     qCWarning(lcComposer, "Composition %s cannot be loaded: %s", qUtf8Printable(path), qUtf8Printable(why));
     if (error)

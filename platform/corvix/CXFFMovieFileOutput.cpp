@@ -286,6 +286,13 @@ struct CXFFMovieFileOutput::Impl {
     }
 };
 
+bool CXFFMovieFileOutput::writesContainerOf(const QString& path)
+{
+    // Other extensions are left to the library's guess, as opening the output does.
+    return containerOf(path) != Container::Other
+           || av_guess_format(nullptr, QFile::encodeName(QFileInfo(path).fileName()).constData(), nullptr) != nullptr;
+}
+
 CXFFMovieFileOutput::CXFFMovieFileOutput() : d(std::make_unique<Impl>())
 {
     quietFfmpegLog();
@@ -446,8 +453,8 @@ bool CXFFMovieFileOutput::startOutput()
         if (!d->makeResampler())
             return false;
     }
-    const QByteArray local = QFile::encodeName(d->path);
-    if (!(d->oc->oformat->flags & AVFMT_NOFILE) && avio_open(&d->oc->pb, local.constData(), AVIO_FLAG_WRITE) < 0)
+    const QByteArray url = "file:" + QFile::encodeName(d->path); // a plain file whatever its name
+    if (!(d->oc->oformat->flags & AVFMT_NOFILE) && avio_open(&d->oc->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
         return false;
     AVDictionary* options = nullptr;
     if (containerOf(d->path) == Container::Dvd)

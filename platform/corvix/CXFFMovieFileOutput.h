@@ -17,6 +17,9 @@ public:
 
     CXFFMovieFileOutput();
     ~CXFFMovieFileOutput();
+
+    // Whether the path's extension names a container this writer makes.
+    static bool writesContainerOf(const QString& path);
     CXFFMovieFileOutput(const CXFFMovieFileOutput&) = delete;
     CXFFMovieFileOutput& operator=(const CXFFMovieFileOutput&) = delete;
 

@@ -75,8 +75,9 @@ InputContextPtr openInput(const QString& path)
     if (!info.isFile() || info.size() == 0)
         return nullptr;
     AVFormatContext* raw = nullptr;
-    const QByteArray local = QFile::encodeName(path);
-    if (avformat_open_input(&raw, local.constData(), nullptr, nullptr) < 0)
+    // "file:" keeps a name such as "concat:a|b" or "http:x" a plain file, never a protocol.
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    if (avformat_open_input(&raw, url.constData(), nullptr, nullptr) < 0)
         return nullptr;
     InputContextPtr fmt(raw);
     if (avformat_find_stream_info(fmt.get(), nullptr) < 0)

@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -29,6 +32,17 @@ bool failText(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+struct FaultHookState {
+    std::mutex mutex;
+    FileManager::FaultHook hook;
+};
+
+FaultHookState& faultHookState()
+{
+    static FaultHookState state;
+    return state;
 }
 
 bool lstatPath(const QString& path, struct stat& st) { return ::lstat(native(path).constData(), &st) == 0; }
@@ -185,6 +199,8 @@ bool FileManager::linkItem(const QString& src, const QString& dst, QString* erro
 {
     if (src.isEmpty() || dst.isEmpty())
         return failText(error, QStringLiteral("Empty path given to link"));
+    if (injectedFault(Operation::Link, dst, error))
+        return false;
     if (::link(native(src).constData(), native(dst).constData()) != 0)
         return fail(error, QStringLiteral("Could not link \"%1\" to").arg(src), dst, errno);
     return true;
@@ -200,7 +216,7 @@ bool FileManager::linkOrCopyItem(const QString& src, const QString& dst, QString
     if (lstatPath(dst, st))
         return fail(error, QStringLiteral("Could not link to"), dst, EEXIST);
     lstatPath(src, st);
-    if (S_ISREG(st.st_mode) && ::link(native(src).constData(), native(dst).constData()) == 0)
+    if (S_ISREG(st.st_mode) && !injectedFault(Operation::Link, dst, nullptr) && ::link(native(src).constData(), native(dst).constData()) == 0)
         return true;
     return copyItem(src, dst, error);
 }
@@ -209,6 +225,8 @@ bool FileManager::copyItem(const QString& src, const QString& dst, QString* erro
 {
     if (src.isEmpty() || dst.isEmpty())
         return failText(error, QStringLiteral("Empty path given to copy"));
+    if (injectedFault(Operation::Copy, dst, error))
+        return false;
     struct stat st;
     if (lstatPath(dst, st))
         return fail(error, QStringLiteral("Could not copy to"), dst, EEXIST);
@@ -225,6 +243,8 @@ bool FileManager::moveItem(const QString& src, const QString& dst, QString* erro
 {
     if (src.isEmpty() || dst.isEmpty())
         return failText(error, QStringLiteral("Empty path given to move"));
+    if (injectedFault(Operation::Move, dst, error))
+        return false;
     struct stat st;
     if (!lstatPath(src, st))
         return fail(error, QStringLiteral("Could not move"), src, errno);
@@ -243,6 +263,8 @@ bool FileManager::removeItem(const QString& path, QString* error)
 {
     if (path.isEmpty())
         return failText(error, QStringLiteral("Empty path given to remove"));
+    if (injectedFault(Operation::Remove, path, error))
+        return false;
     struct stat st;
     if (!lstatPath(path, st))
         return fail(error, QStringLiteral("Could not remove"), path, errno);
@@ -267,6 +289,8 @@ bool FileManager::createDirectory(const QString& path, bool withIntermediates, Q
 {
     if (path.isEmpty())
         return failText(error, QStringLiteral("Empty path given to create a folder"));
+    if (injectedFault(Operation::CreateDirectory, path, error))
+        return false;
     if (!withIntermediates) {
         if (::mkdir(native(path).constData(), 0777) != 0)
             return fail(error, QStringLiteral("Could not create folder"), path, errno);
@@ -324,4 +348,124 @@ std::optional<FileAttributes> FileManager::attributesOfItem(const QString& path,
     a.isSymbolicLink = S_ISLNK(st.st_mode);
     a.isRegularFile = S_ISREG(st.st_mode);
     return a;
+}
+
+bool FileManager::renameItem(const QString& src, const QString& dst, QString* error)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to rename"));
+    if (injectedFault(Operation::Rename, dst, error))
+        return false;
+    if (::renameat2(AT_FDCWD, native(src).constData(), AT_FDCWD, native(dst).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return fail(error, QStringLiteral("Could not rename \"%1\" to").arg(src), dst, errno);
+    // No RENAME_NOREPLACE on this file system: check, then rename (the check can race).
+    struct stat st;
+    if (lstatPath(dst, st))
+        return fail(error, QStringLiteral("Could not rename \"%1\" to").arg(src), dst, EEXIST);
+    if (::rename(native(src).constData(), native(dst).constData()) != 0)
+        return fail(error, QStringLiteral("Could not rename \"%1\" to").arg(src), dst, errno);
+    return true;
+}
+
+bool FileManager::exchangeItems(const QString& a, const QString& b, QString* error, bool* exchangeUnsupported)
+{
+    if (exchangeUnsupported)
+        *exchangeUnsupported = false;
+    if (a.isEmpty() || b.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to exchange"));
+    if (injectedFault(Operation::Exchange, b, error))
+        return false;
+    if (::renameat2(AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    const int err = errno;
+    if (exchangeUnsupported && (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP))
+        *exchangeUnsupported = true;
+    return fail(error, QStringLiteral("Could not exchange \"%1\" with").arg(a), b, err);
+}
+
+bool FileManager::synchronizeItem(const QString& path, QString* error)
+{
+    if (path.isEmpty())
+        return failText(error, QStringLiteral("Empty path given to synchronize"));
+    if (injectedFault(Operation::Synchronize, path, error))
+        return false;
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, QStringLiteral("Could not open"), path, errno);
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        return fail(error, QStringLiteral("Could not flush"), path, err);
+    return true;
+}
+
+void FileManager::setFaultHook(FaultHook hook)
+{
+    FaultHookState& state = faultHookState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.hook = std::move(hook);
+}
+
+bool FileManager::injectedFault(Operation operation, const QString& path, QString* error)
+{
+    FaultHook hook;
+    {
+        FaultHookState& state = faultHookState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        hook = state.hook;
+    }
+    if (!hook || !hook(operation, path))
+        return false;
+    fail(error, QStringLiteral("Injected fault at"), path, EIO);
+    return true;
+}
+
+std::optional<QByteArray> FileManager::contentsOfRegularFile(const QString& path, qint64 maxSize, QString* error)
+{
+    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("%1 %2").arg(path, why);
+        return std::nullopt;
+    };
+    // Non-blocking, so opening a pipe returns at once; fstat then tells what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return fail(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("is not a regular file"));
+    if (st.st_size > maxSize)
+        return fail(QStringLiteral("is larger than %1 bytes").arg(maxSize));
+    // The size may change while reading: read one byte past the limit to see it grew beyond.
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::min<qint64>(maxSize + 1, std::max<qint64>(st.st_size + 1, 4096))));
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxSize)
+                return fail(QStringLiteral("is larger than %1 bytes").arg(maxSize));
+            bytes.resize(qsizetype(std::min<qint64>(maxSize + 1, 2 * got)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxSize)
+        return fail(QStringLiteral("is larger than %1 bytes").arg(maxSize));
+    bytes.resize(qsizetype(got));
+    return bytes;
 }

@@ -1,5 +1,7 @@
 #include "foundation/PropertyList.h"
 
+#include "foundation/FileManager.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -598,17 +600,13 @@ QVariant PropertyList::read(const QByteArray& data, QString* error)
 
 QVariant PropertyList::readFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-        return {};
-    }
-    if (file.size() > maxInputSize()) {
-        setError(error, QStringLiteral("%1 is too large for a property list").arg(path));
-        return {};
-    }
     QString inner;
-    QVariant v = read(file.readAll(), &inner);
+    const std::optional<QByteArray> bytes = FileManager::contentsOfRegularFile(path, maxInputSize(), &inner);
+    if (!bytes) {
+        setError(error, inner);
+        return {};
+    }
+    QVariant v = read(*bytes, &inner);
     if (!v.isValid())
         setError(error, QStringLiteral("%1: %2").arg(path, inner));
     return v;
@@ -648,6 +646,8 @@ bool PropertyList::writeFile(const QVariant& root, const QString& path, Format f
 
 bool writeFileByRename(const QByteArray& data, const QString& path, QString* error)
 {
+    if (FileManager::injectedFault(FileManager::Operation::Write, path, error))
+        return false;
     // QSaveFile writes a new file beside the target and renames it over the target on commit,
     // so the old inode (and any hard link to it) stays untouched.
     QSaveFile file(path);

@@ -6,6 +6,7 @@
 #include "corvix/CXMediaSource.h"
 #include "export/DVDMenuVideo.h"
 #include "export/DVDTitleData.h"
+#include "export/ExportFiles.h"
 #include "export/ExportLog.h"
 #include "export/HalvernExtention.h"
 #include "export/VCConverterInput.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -48,31 +48,6 @@ double secondsSinceReferenceDate()
 QString fileIn(const QString& folder, const char* format, long index)
 {
     return folder + QString::asprintf(format, index);
-}
-
-// Renames, or copies and removes across file systems. True when the item is at `to`.
-bool moveItem(const QString& from, const QString& to, QString* error)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path source = from.toStdString(), target = to.toStdString();
-    if (!fs::exists(fs::symlink_status(source, ec))) {
-        *error = QStringLiteral("%1 was not written").arg(from);
-        return false;
-    }
-    FileManagerExtention::createDirectoryAtPathIfCan(QFileInfo(to).absolutePath());
-    fs::rename(source, target, ec);
-    if (!ec)
-        return true;
-    ec.clear();
-    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) {
-        FileManagerExtention::removeItemNoFollow(to);
-        *error = QStringLiteral("%1 could not be written: %2").arg(to, QString::fromStdString(ec.message()));
-        return false;
-    }
-    FileManagerExtention::removeItemNoFollow(from);
-    return true;
 }
 
 // The checked output of an encode: the file exists, is not empty and opens with a stream.
@@ -465,16 +440,22 @@ bool BurnDVDWorkflow::finishResults()
     bool ok = true;
     QString error;
     if (!isCanceled_.load() && !failed_.load()) {
-        if (!folderPath_.isEmpty()) {
-            FileManagerExtention::removeItemNoFollow(folderPath_);
-            ok = moveItem(folderResult, folderPath_, &error) && ok;
-        }
-        if (ok && !isoPath_.isEmpty()) {
-            FileManagerExtention::removeItemNoFollow(isoPath_);
-            ok = moveItem(isoResult, isoPath_, &error) && ok;
-        }
-        if (ok)
+        // Both results go in, or neither: what was at the user's paths stays until then.
+        ExportFiles::PlacedResult folder, iso;
+        if (!folderPath_.isEmpty())
+            ok = folder.place(folderResult, folderPath_, replaceExisting_, &error, resultMover_);
+        if (ok && !isoPath_.isEmpty())
+            ok = iso.place(isoResult, isoPath_, replaceExisting_, &error, resultMover_);
+        if (ok) {
+            folder.keep();
+            iso.keep();
+            {
+                std::lock_guard guard(failureLock_);
+                resultFolderPath_ = folder.path();
+                resultIsoPath_ = iso.path();
+            }
             succeeded_.store(burner_ ? burnSuccess_.load() : true);
+        }
     }
     FileManagerExtention::removeItemNoFollow(folderResult);
     FileManagerExtention::removeItemNoFollow(isoResult);
@@ -482,6 +463,18 @@ bool BurnDVDWorkflow::finishResults()
     if (!ok)
         fail(error);
     return true;
+}
+
+QString BurnDVDWorkflow::resultFolderPath() const
+{
+    std::lock_guard guard(failureLock_);
+    return resultFolderPath_;
+}
+
+QString BurnDVDWorkflow::resultIsoPath() const
+{
+    std::lock_guard guard(failureLock_);
+    return resultIsoPath_;
 }
 
 void BurnDVDWorkflow::setWork(std::shared_ptr<BurnDVDWorkflowItem> item)
@@ -515,6 +508,16 @@ QString BurnDVDWorkflow::failureMessage() const
 
 void BurnDVDWorkflow::start()
 {
+    // A destination that cannot take the result fails the run before anything is encoded.
+    for (const QString& path : {folderPath_, isoPath_}) {
+        QString error;
+        if (!path.isEmpty() && !isCanceled_.load() && !failed_.load()
+            && !ExportFiles::checkWritableFolder(QFileInfo(path).absolutePath(), &error)) {
+            fail(error);
+            for (const auto& item : works_)
+                item->cancel();
+        }
+    }
     int index = 0;
     for (const auto& item : works_) {
         setWork(item);

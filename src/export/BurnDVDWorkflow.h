@@ -3,8 +3,11 @@
 // weighted work items; start runs them one after another on the calling (background) thread
 // while the main thread reads the weighted progress and may cancel. Each run works in a folder
 // of its own, removed at the end. Results are moved to the user's paths only when every step
-// succeeded and nothing was cancelled; a failed step is reported with an alert.
+// succeeded and nothing was cancelled; a failed step is reported with an alert. A result never
+// costs the user what was at its path: unless a replace was confirmed it takes a numbered
+// name, and a confirmed replace keeps the old result until the new one is wholly in place.
 #include "corvix/CXFormat.h"
+#include "export/ExportFiles.h"
 
 #include <QString>
 
@@ -183,6 +186,11 @@ public:
     // Before burn: replaces the makers of the work objects.
     void setWorkFactory(BurnDVDWorkFactory factory);
     void setPolling(const Polling& polling) { polling_ = polling; }
+    // Before start: the user confirmed replacing what is at the folder and image paths.
+    void setReplaceExisting(bool replace) { replaceExisting_ = replace; }
+    bool replaceExisting() const { return replaceExisting_; }
+    // Before start: how the results are moved into place (a seam for a failing disk).
+    void setResultMover(ExportFiles::MoveFunction move) { resultMover_ = std::move(move); }
 
     // Plans the job (main thread). work: the base work folder; folder, iso: the paths to write,
     // or empty; burner: the drive to burn to, or none.
@@ -216,6 +224,9 @@ public:
     QString failureMessage() const;
     // The run wrote its result (moved to the user's path, or burned).
     bool succeeded() const { return succeeded_.load(); }
+    // Where the results went after a successful run (a numbered name when the path was taken).
+    QString resultFolderPath() const;
+    QString resultIsoPath() const;
 
 private:
     std::shared_ptr<BurnDVDWorkflowItem> addItem(std::unique_ptr<BurnDVDWork> work, double weight,
@@ -247,6 +258,10 @@ private:
     std::atomic<bool> burnSuccess_{false};
     std::atomic<bool> failed_{false};
     std::atomic<bool> succeeded_{false};
+    bool replaceExisting_ = false;
+    ExportFiles::MoveFunction resultMover_ = ExportFiles::moveItemWithoutReplacing;
     mutable std::mutex failureLock_;
     QString failureMessage_;
+    QString resultFolderPath_;
+    QString resultIsoPath_;
 };

@@ -58,7 +58,7 @@ QWidget* DVDExporter::exportProgressWnd() const
 
 QString DVDExporter::workFolderBase()
 {
-    const QString root = FileManagerExtention::perUserTemporaryFolder();
+    const QString root = FileManagerExtention::processTemporaryFolder();
     return root.isEmpty() ? QString() : root + QStringLiteral("/temp/dvd-temp-work");
 }
 
@@ -119,6 +119,7 @@ void DVDExporter::startWorkflow(const QString& videoPath, const QString& folder,
 
     workflow_ = std::make_shared<BurnDVDWorkflow>();
     workflow_->setDelegate(this);
+    workflow_->setReplaceExisting(replaceExisting_);
     if (workflowSetup_)
         workflowSetup_(*workflow_);
     workflow_->burn(dvd_, name, work, folder, iso, std::move(burner));
@@ -143,10 +144,11 @@ void DVDExporter::burnWorkflowFinished(BurnDVDWorkflow* workflow)
         return;
     // Only a written result is shown: a cancelled or failed run left nothing at the user's path.
     if (workflow_->succeeded()) {
+        // Where the results went: a taken name gave them a numbered one.
         if (!outputIso_.isEmpty())
-            Workspace::revealFile(outputIso_);
+            Workspace::revealFile(workflow_->resultIsoPath());
         if (!outputfolder_.isEmpty())
-            Workspace::revealFile(outputfolder_);
+            Workspace::revealFile(workflow_->resultFolderPath());
     }
     workflow_.reset();
     dvd_.reset();

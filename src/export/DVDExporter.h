@@ -37,6 +37,10 @@ public:
     // The same, burning to a disc.
     void startBurnDVDVideo(const QString& videoPath, std::shared_ptr<DVDBurn> burner, const QString& name);
 
+    // Before start: the user confirmed replacing what is at the output path; without it a taken
+    // path gives the result a numbered name.
+    void setReplaceExisting(bool replace) { replaceExisting_ = replace; }
+
     bool isFinished() const { return !dvd_; }
     double progress() const;
     void cancel();
@@ -49,7 +53,7 @@ public:
     // A record of the file when it has video and lasts at least a second; none otherwise.
     static std::shared_ptr<MediaData> createMediaWithPath(const QString& path);
     static std::shared_ptr<DVDTitleData> createNewTitleByPath(const QString& path);
-    // "<per-user temporary folder>/temp/dvd-temp-work"; empty when that folder is refused.
+    // "<process temporary folder>/temp/dvd-temp-work"; empty when that folder is refused.
     static QString workFolderBase();
 
     const std::shared_ptr<Halvern>& dvd() const { return dvd_; }
@@ -67,6 +71,7 @@ private:
     std::shared_ptr<Halvern> dvd_;
     QString outputIso_;
     bool isBurn_ = false;
+    bool replaceExisting_ = false;
     std::shared_ptr<BurnDVDWorkflow> workflow_;
     QString outputfolder_;
     std::function<void(BurnDVDWorkflow&)> workflowSetup_;

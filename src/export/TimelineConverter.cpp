@@ -1,5 +1,7 @@
 #include "export/TimelineConverter.h"
 
+#include "corvix/CXFFMovieFileOutput.h"
+#include "export/ExportFiles.h"
 #include "foundation/Bundle.h"
 #include "foundation/MainThread.h"
 #include "export/ExportLog.h"
@@ -144,6 +146,18 @@ void TimelineConverter::exportToFile(const QString& path)
                                              : QStringLiteral("a file is already at %1").arg(path));
         return;
     }
+    if (!CXFFMovieFileOutput::writesContainerOf(path)) {
+        finishWithoutEncoding(VCConvertResult::Failed,
+                              QStringLiteral("The output name %1 has no known movie file extension (such as .mov)")
+                                  .arg(QFileInfo(path).fileName()));
+        return;
+    }
+    // A folder that cannot take the result is found before anything is rendered.
+    QString folderError;
+    if (!ExportFiles::checkWritableFolder(QFileInfo(path).absolutePath(), &folderError)) {
+        finishWithoutEncoding(VCConvertResult::Failed, folderError);
+        return;
+    }
     if (base.isEmpty()) {
         finishWithoutEncoding(VCConvertResult::Failed, QStringLiteral("no scratch folder for the export"));
         return;
@@ -157,18 +171,25 @@ void TimelineConverter::mixAndStart(std::shared_ptr<TimelineOutputMovie> movie, 
     const bool mixed = extractAudioFromTimeline(soundPath);
     qCInfo(lcExport).noquote() << QStringLiteral("sound mixed in %1 s")
                                       .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count(), 0, 'f', 2);
-    if (mixed && !isCancel_.load()) {
-        auto sound = VCMovie::movieWithPath(soundPath);
+    // Without sound to mix (no piece made it in) a movie without sound is the right result;
+    // with sound, a failed mix (a full scratch disk) fails the export instead of muting it.
+    QString mixFailure;
+    if (!isCancel_.load()) {
+        auto sound = mixed ? VCMovie::movieWithPath(soundPath) : nullptr;
         if (sound && sound->hasAudio()) {
             sound->setTrimStart(0);
             movie->setAudio(sound);
+        } else if (piecesMixed_.load() > 0 || !mixError().isEmpty()) {
+            mixFailure = mixError();
+            if (mixFailure.isEmpty())
+                mixFailure = QStringLiteral("The mixed sound could not be read back from %1").arg(soundPath);
         } else {
-            qCWarning(lcExport).noquote() << "The mixed sound could not be opened; the movie is made without sound";
+            qCWarning(lcExport).noquote() << "There is no sound to mix; the movie is made without sound";
         }
     }
     std::weak_ptr<std::atomic<bool>> alive = alive_;
     performOnMainThread(
-        [this, alive, movie] {
+        [this, alive, movie, mixFailure] {
             const auto token = alive.lock();
             if (!token || !token->load())
                 return;
@@ -176,6 +197,8 @@ void TimelineConverter::mixAndStart(std::shared_ptr<TimelineOutputMovie> movie, 
                 mixThread_.join();
             if (isCancel_.load())
                 finishWithoutEncoding(VCConvertResult::Cancelled, {});
+            else if (!mixFailure.isEmpty())
+                finishWithoutEncoding(VCConvertResult::Failed, mixFailure);
             else
                 startEncoder(movie);
         },
@@ -313,8 +336,27 @@ bool TimelineConverter::flatten(const QString& piecePath)
     return true;
 }
 
+QString TimelineConverter::mixError() const
+{
+    std::lock_guard guard(errorMutex_);
+    return mixError_;
+}
+
+void TimelineConverter::setMixError(const QString& message)
+{
+    qCWarning(lcExport).noquote() << message;
+    std::lock_guard guard(errorMutex_);
+    if (mixError_.isEmpty())
+        mixError_ = message;
+}
+
 bool TimelineConverter::extractAudioFromTimeline(const QString& outputPath)
 {
+    piecesMixed_.store(0);
+    {
+        std::lock_guard guard(errorMutex_);
+        mixError_.clear();
+    }
     setJoiner(VideoJoiner::create());
     const auto items = getMusicItemArrays();
     double all = 0;
@@ -345,23 +387,29 @@ bool TimelineConverter::extractAudioFromTimeline(const QString& outputPath)
                 static_cast<float>(item->fadeOut()), piecePath);
             decoder->setVolume(1.0f);
             if (converted) {
-                if (VideoJoiner* joiner = audioJoiner())
+                if (VideoJoiner* joiner = audioJoiner()) {
                     addAudio(piecePath, *joiner, item->start());
+                    ++piecesMixed_;
+                }
             } else if (!isCancel_.load()) {
-                qCWarning(lcExport).noquote() << "Skipping the audio piece" << item->path() << ": it cannot be converted";
+                // The piece opened: what failed is writing its scratch copy.
+                setMixError(QStringLiteral("The sound of %1 could not be converted for the mix").arg(item->path()));
+                break;
             }
         }
         convertedAudioTime_.store(convertedAudioTime_.load() + convertingAudioTime_.load());
         convertingAudioTime_.store(0);
         VideoJoiner* joiner = audioJoiner();
         if (!isCancel_.load() && joiner && joiner->tracks().size() > kMaxJoinedFiles) {
-            if (!flatten(audioTempPath()) && !isCancel_.load())
-                qCWarning(lcExport).noquote() << "The audio mix could not be flattened";
+            if (!flatten(audioTempPath()) && !isCancel_.load()) {
+                setMixError(QStringLiteral("The audio mix could not be flattened"));
+                break;
+            }
         }
     }
     allAudioTime_.store(1);
     convertedAudioTime_.store(1);
-    if (isCancel_.load())
+    if (isCancel_.load() || !mixError().isEmpty())
         return false;
     VideoJoiner* joiner = audioJoiner();
     if (!joiner)
@@ -373,7 +421,9 @@ bool TimelineConverter::extractAudioFromTimeline(const QString& outputPath)
         addMovie(filler, *joiner, 0);
     joiner->setPath(outputPath);
     if (!joiner->exportMovie()) {
-        if (!isCancel_.load())
+        if (!isCancel_.load() && piecesMixed_.load() > 0)
+            setMixError(QStringLiteral("The sound could not be mixed: %1 could not be written").arg(outputPath));
+        else if (!isCancel_.load())
             qCWarning(lcExport).noquote() << "The audio mix could not be written to" << outputPath;
         return false;
     }

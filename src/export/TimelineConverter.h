@@ -63,10 +63,12 @@ public:
     std::vector<std::shared_ptr<TimelineOutputMusicItem>> getMusicItemArrays();
 
     // The mix (background thread): every piece converted and laid at its start, the filler at 0,
-    // exported to outputPath. True when a sound file was written.
+    // exported to outputPath. True when a sound file was written. A piece that opens but cannot
+    // be converted, or a mix of pieces that cannot be written, ends it with mixError set.
     bool extractAudioFromTimeline(const QString& outputPath);
     void addAudio(const QString& path, VideoJoiner& joiner, double start);
     void addMovie(const QString& path, VideoJoiner& joiner, double start);
+    QString mixError() const;
     // The joiner of the running mix (tests inspect it after extractAudioFromTimeline).
     VideoJoiner* audioJoiner() const;
 
@@ -86,6 +88,7 @@ private:
     void setJoiner(std::unique_ptr<VideoJoiner> joiner);
     bool flatten(const QString& piecePath);
     void setError(const QString& message);
+    void setMixError(const QString& message);
 
     std::atomic<double> allAudioTime_{0};
     std::atomic<double> convertedAudioTime_{0};
@@ -111,6 +114,9 @@ private:
     std::atomic<VCConvertResult> result_{VCConvertResult::None};
     mutable std::mutex errorMutex_;
     QString errorMessage_;
+    QString mixError_;
+    // Audio pieces converted and joined by the running mix.
+    std::atomic<int> piecesMixed_{0};
 
     std::thread mixThread_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

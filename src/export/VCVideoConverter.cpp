@@ -157,7 +157,6 @@ void VCVideoConverter::encodeThreadMain()
 
 bool VCVideoConverter::openOutput()
 {
-    FileManagerExtention::createDirectoryAtPathIfCan(QFileInfo(path_).absolutePath());
     const QString base = FileManagerExtention::tempFilePath(QString::fromLatin1(kTempPrefix));
     if (base.isEmpty()) {
         fail(QStringLiteral("no scratch folder for the encoder"));
@@ -335,11 +334,11 @@ void VCVideoConverter::closeOutput()
     const bool wrote = movieOutput_ != nullptr;
     movieOutput_.reset();
     if (wrote && !tempPath_.isEmpty() && !path_.isEmpty() && statusType_.load() != Canceled && !failed_.load()) {
-        FileManagerExtention::createDirectoryAtPathIfCan(QFileInfo(path_).absolutePath());
+        // The output folder is the caller's: a missing one is a failure, never made here.
         QString error;
-        const QString staged = ExportFiles::stageMove(tempPath_, path_, &error);
+        ExportFiles::StagedFile staged = ExportFiles::stageMove(tempPath_, path_, &error);
         bool moved = false;
-        if (!staged.isEmpty()) {
+        if (staged.isValid()) {
             std::lock_guard guard(commitMutex_);
             if (statusType_.load() != Canceled) {
                 moved = ExportFiles::commitMove(staged, path_, &error);
@@ -348,8 +347,6 @@ void VCVideoConverter::closeOutput()
                 error.clear();
             }
         }
-        if (!staged.isEmpty() && staged != tempPath_ && !moved)
-            QFile::remove(staged);
         if (!moved && !error.isEmpty())
             fail(error);
     }

@@ -1,6 +1,7 @@
 #include "model/FileManagerExtention.h"
 
 #include "model/Globals.h"
+#include "model/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,18 @@ QString& baseOverride()
 {
     static QString base;
     return base;
+}
+
+// This process's folder; remade when the base changes.
+struct ProcessFolder {
+    std::mutex mutex;
+    std::unique_ptr<ScratchFolder> folder;
+};
+
+ProcessFolder& processFolder()
+{
+    static ProcessFolder p;
+    return p;
 }
 
 void setError(QString* error, const QString& message)
@@ -85,8 +99,13 @@ QString temporaryBase()
 
 void setTemporaryBase(const QString& path)
 {
-    std::lock_guard lock(baseMutex());
-    baseOverride() = path;
+    {
+        std::lock_guard lock(baseMutex());
+        if (baseOverride() == path)
+            return;
+        baseOverride() = path;
+    }
+    releaseProcessTemporaryFolder();
 }
 
 QString perUserTemporaryFolder(QString* error)
@@ -119,16 +138,29 @@ QString perUserTemporaryFolder(QString* error)
     return ok ? path : QString();
 }
 
-QString resetPerUserTemporaryFolder(QString* error)
+QString processTemporaryFolder(QString* error)
 {
-    const QString folder = perUserTemporaryFolder(error);
-    if (folder.isEmpty())
+    const QString root = perUserTemporaryFolder(error);
+    if (root.isEmpty())
         return {};
-    QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : entries)
-        removeItemNoFollow(folder + QLatin1Char('/') + name);
-    return folder;
+    ProcessFolder& p = processFolder();
+    std::lock_guard lock(p.mutex);
+    if (p.folder && p.folder->perUserFolder() == root && isDirectoryAtPath(p.folder->path())
+        && !isSymbolicLinkFileAtPath(p.folder->path()))
+        return p.folder->path();
+    p.folder.reset();
+    p.folder = ScratchFolder::create(root, error);
+    return p.folder ? p.folder->path() : QString();
+}
+
+void releaseProcessTemporaryFolder()
+{
+    std::unique_ptr<ScratchFolder> old;
+    {
+        ProcessFolder& p = processFolder();
+        std::lock_guard lock(p.mutex);
+        old = std::move(p.folder);
+    }
 }
 
 void createDirectoryAtPathIfCan(const QString& path)
@@ -145,7 +177,7 @@ QString tempFileDirectory(const QString& prefix)
 {
     if (!validPrefix(prefix))
         return {};
-    const QString root = perUserTemporaryFolder();
+    const QString root = processTemporaryFolder();
     if (root.isEmpty())
         return {};
     const QString folder = prefix.isEmpty() ? root : root + QLatin1Char('/') + prefix;
@@ -193,16 +225,19 @@ void removeTempFile(const QString& prefix)
 {
     if (!validPrefix(prefix) || prefix.isEmpty())
         return;
-    const QString root = perUserTemporaryFolder();
+    const QString root = processTemporaryFolder();
     if (!root.isEmpty())
         removeItemNoFollow(root + QLatin1Char('/') + prefix);
 }
 
 void removeTempFiles()
 {
-    const QString root = perUserTemporaryFolder();
-    if (!root.isEmpty())
-        removeItemNoFollow(root);
+    const QString root = processTemporaryFolder();
+    if (root.isEmpty())
+        return;
+    const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries)
+        removeItemNoFollow(root + QLatin1Char('/') + name);
 }
 
 bool removeItemNoFollow(const QString& path)

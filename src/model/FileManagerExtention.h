@@ -1,11 +1,13 @@
 #pragma once
-// File-manager additions: the per-user temporary folder, per-purpose scratch folders in it,
-// fresh scratch file names, and the application's default folders.
+// File-manager additions: the per-user and per-process temporary folders, per-purpose scratch
+// folders in the process's one, fresh scratch file names, and the application's default folders.
 //
 // The system temporary folder is shared between users, so everything temporary lives under a
 // per-user folder named with the user id, mode 0700 and owned by the user; a folder of that name
 // that is a symbolic link, belongs to someone else or cannot be made private is refused (the
-// functions then answer an empty path). Nothing here deletes through a symbolic link.
+// functions then answer an empty path). Inside it every process has a folder of its own (see
+// ScratchFolder), so processes never clean each other's files. Nothing here deletes through a
+// symbolic link.
 #include <QString>
 
 namespace FileManagerExtention {
@@ -18,14 +20,17 @@ void setTemporaryBase(const QString& path);
 // base / "<bundle identifier>-<uid>", made when missing and checked; empty (with a message) when refused.
 QString perUserTemporaryFolder(QString* error = nullptr);
 
-// Deletes everything inside the per-user temporary folder (symbolic links are removed, never
-// followed) and answers the folder; empty when it is refused. Start-up calls it.
-QString resetPerUserTemporaryFolder(QString* error = nullptr);
+// This process's temporary folder inside the per-user one: made on first use (the folders of
+// processes that no longer run are removed then), made again when the base changes, removed
+// when the process ends normally. Empty (with a message) when it cannot be made safely.
+QString processTemporaryFolder(QString* error = nullptr);
+// Removes this process's folder now (before an exit on a signal); the next use makes a new one.
+void releaseProcessTemporaryFolder();
 
 // Makes the folder with its missing parents when nothing exists at the path; errors are ignored.
 void createDirectoryAtPathIfCan(const QString& path);
 
-// The scratch folder of a purpose inside the per-user temporary folder, made when missing.
+// The scratch folder of a purpose inside the process's temporary folder, made when missing.
 // A prefix holding "/" or naming "." or ".." is refused (empty result).
 QString tempFileDirectory(const QString& prefix);
 
@@ -41,7 +46,7 @@ QString createTempFile(const QString& prefix, const QString& extension);
 // Deletes the prefix's scratch folder with everything in it; nothing when it does not exist.
 void removeTempFile(const QString& prefix);
 
-// Deletes the whole per-user temporary folder.
+// Deletes everything inside the process's temporary folder.
 void removeTempFiles();
 
 // Removes a file or a folder tree without following symbolic links. True when nothing is left.

@@ -57,7 +57,7 @@ QString bundleIdentifier() { return QStringLiteral("org.slideshowstudio.Slidesho
 
 bool initializeGlobalPaths(QString* error)
 {
-    const QString temp = FileManagerExtention::resetPerUserTemporaryFolder(error);
+    const QString temp = FileManagerExtention::processTemporaryFolder(error);
     if (temp.isEmpty())
         return false;
     setG_TempPath(temp);

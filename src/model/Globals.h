@@ -23,7 +23,7 @@ extern std::atomic<RenderController*> g_renderController;
 Size g_exportSize();
 void setG_exportSize(const Size& size);
 
-// The application's per-user temporary folder; emptied and made again at every launch.
+// This process's temporary folder (inside the per-user one); made at launch, removed at exit.
 QString g_TempPath();
 void setG_TempPath(const QString& path);
 
@@ -38,8 +38,8 @@ void setG_ProjectPath(const QString& path);
 // The bundle identifier: the application's organisation-qualified name.
 QString bundleIdentifier();
 
-// Sets g_TempPath to the per-user temporary folder, deleting (without following symbolic links)
-// whatever it held and making it again, and g_StrBundleIDPath to the Movies data folder.
-// Start-up calls it before any window exists. False (with a message) when the temporary
-// folder cannot be made safely.
+// Sets g_TempPath to this process's temporary folder, made fresh (the folders left by processes
+// that no longer run are removed; those of running instances are not touched), and
+// g_StrBundleIDPath to the Movies data folder. Start-up calls it before any window exists.
+// False (with a message) when the temporary folder cannot be made safely.
 bool initializeGlobalPaths(QString* error = nullptr);

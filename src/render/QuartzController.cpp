@@ -2,6 +2,7 @@
 
 #include "foundation/PropertyList.h"
 #include "render/RenderLog.h"
+#include "render/TemplateInformation.h"
 #include "render/TemplateResources.h"
 
 #include <QDir>
@@ -39,7 +40,8 @@ void QuartzController::setupQuartzWithquartzDictoryPath(const QString& folder, c
     m_mtAryQuartzItems.clear();
     const QDir root(folder);
     QStringList lists;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Special files and dangling links are listed too, so that skipping them is logged.
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).suffix() == QLatin1String("plist"))
@@ -57,7 +59,7 @@ void QuartzController::setupQuartzWithquartzDictoryPath(const QString& folder, c
                       qUtf8Printable(error.isEmpty() ? QStringLiteral("not a dictionary") : error));
             continue;
         }
-        const QVariantMap info = plist.toMap();
+        const QVariantMap info = TemplateInformation::checked(plist.toMap(), path);
         const QString name = info.value(QStringLiteral("QuartzName")).toString();
         if (!isPlainFileName(name)) {
             qCWarning(lcRender, "Template property list %s has no usable \"QuartzName\", skipped", qUtf8Printable(path));

@@ -266,6 +266,24 @@ TEST_F(CXFFMovieTest, BrokenFilesGiveEmptyResultsWithoutHanging)
     }
 }
 
+// A user's file may be named like an FFmpeg protocol; relative to the working folder such a name
+// would otherwise open the protocol (another file list, the network) instead of the file.
+TEST_F(CXFFMovieTest, NamesThatLookLikeProtocolsAreOpenedAsFiles)
+{
+    const QDir folder(media().dir.path());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    for (const QString name : {"concat:clip.mov", "http:clip.mov", "subfile,,start,0,end,1,,:clip.mov"}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile::remove(name);
+        ASSERT_TRUE(QFile::copy(media().colourClip, name));
+        auto movie = open(name);
+        EXPECT_EQ(movie->videos().size(), 1u);
+        EXPECT_NEAR(cx_ff_time_to_double(movie->duration()), 3.0, 0.1);
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST_F(CXFFMovieTest, PlaybackOnTheNullSinkRunsInRealTimeAndPastTheEnd)
 {
     CXFFMovie::setUseNullAudioSink(true);

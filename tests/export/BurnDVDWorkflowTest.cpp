@@ -4,6 +4,7 @@
 #include "appkit/AlertPanel.h"
 #include "export/BurnDVDWorkflow.h"
 #include "export/DVDTitleData.h"
+#include "export/ExportFiles.h"
 #include "export/MediaData.h"
 #include "halvern/DVDBurn.h"
 #include "halvern/Halvern.h"
@@ -190,10 +191,10 @@ struct FullPlan {
         workflow.setDelegate(&delegate);
         workflow.setWorkFactory(dvdtest::fakeFactory(journal));
     }
-    void plan()
+    void plan(const QString& folder = {})
     {
         workflow.burn(project(titleWithFile({}), menuWithMusic()), QStringLiteral("Name"),
-                      scratch.path() + QStringLiteral("/work"), {}, iso, nullptr);
+                      scratch.path() + QStringLiteral("/work"), folder, iso, nullptr);
     }
     QStringList workLeft() const { return dvdtest::treeOf(scratch.path() + QStringLiteral("/work")); }
 };
@@ -206,12 +207,13 @@ const QStringList kAllSteps = {QStringLiteral("title"), QStringLiteral("music"),
 TEST(BurnDVDWorkflow, RunsEveryStepInOrderAndMovesTheImage)
 {
     FullPlan p;
-    // An older image at the destination is replaced by the new one.
+    // An older image at the destination is replaced by the new one once the user confirmed it.
     QFile old(p.iso);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
     AlertRecorder alerts;
+    p.workflow.setReplaceExisting(true);
     p.plan();
     p.workflow.start();
     EXPECT_EQ(p.journal->steps(), kAllSteps);
@@ -220,6 +222,74 @@ TEST(BurnDVDWorkflow, RunsEveryStepInOrderAndMovesTheImage)
     EXPECT_EQ(p.delegate.finished.load(), 1);
     EXPECT_EQ(alerts.count(), 0u);
     EXPECT_TRUE(p.workLeft().isEmpty()) << p.workLeft().join(' ').toStdString();
+}
+
+TEST(BurnDVDWorkflow, AnExistingDVDIsKeptUntilTheNewOneIsWhollyInPlace)
+{
+    // What the user had at the paths: an older DVD folder and image.
+    const auto writeOld = [](const QString& folder, const QString& iso) {
+        QDir().mkpath(folder + QStringLiteral("/VIDEO_TS"));
+        QFile ifo(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+        QFile image(iso);
+        return ifo.open(QIODevice::WriteOnly) && ifo.write("old folder") > 0 && image.open(QIODevice::WriteOnly)
+               && image.write("old image") > 0;
+    };
+    const auto readAll = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct {
+        const char* what;
+        bool replace;
+        const char* failing; // the result whose move fails as on a full disk
+        const char* folderAt;
+        const char* isoAt;
+        bool oldKept;
+    } cases[] = {
+        {"no replace confirmed", false, nullptr, "out_1.dvdmedia", "out_1.iso", true},
+        {"a confirmed replace", true, nullptr, "out.dvdmedia", "out.iso", false},
+        {"a confirmed replace whose folder cannot be written", true, "out.dvdmedia", nullptr, nullptr, true},
+        {"a confirmed replace whose image cannot be written", true, "out.iso", nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        FullPlan p;
+        const QString folder = p.dir.filePath(QStringLiteral("out.dvdmedia"));
+        ASSERT_TRUE(writeOld(folder, p.iso)) << c.what;
+        AlertRecorder alerts;
+        p.workflow.setReplaceExisting(c.replace);
+        const QString failing = c.failing ? p.dir.filePath(QLatin1String(c.failing)) : QString();
+        p.workflow.setResultMover([failing](const QString& from, const QString& to, QString* error) {
+            if (to == failing) {
+                *error = QStringLiteral("%1 could not be written: Input/output error").arg(to);
+                return false;
+            }
+            return ExportFiles::moveItemWithoutReplacing(from, to, error);
+        });
+        p.plan(folder);
+        p.workflow.start();
+
+        EXPECT_EQ(p.workflow.succeeded(), c.failing == nullptr) << c.what;
+        EXPECT_EQ(readAll(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")) == "old folder", c.oldKept) << c.what;
+        EXPECT_EQ(readAll(p.iso) == "old image", c.oldKept) << c.what;
+        if (c.folderAt) {
+            EXPECT_EQ(p.workflow.resultFolderPath(), p.dir.filePath(QLatin1String(c.folderAt))) << c.what;
+            EXPECT_EQ(p.workflow.resultIsoPath(), p.dir.filePath(QLatin1String(c.isoAt))) << c.what;
+            EXPECT_EQ(QFileInfo(p.workflow.resultIsoPath()).size(), 4096) << c.what;
+            EXPECT_TRUE(QFileInfo(p.workflow.resultFolderPath() + QStringLiteral("/VIDEO_TS")).isDir()) << c.what;
+        } else {
+            ASSERT_EQ(alerts.count(), 1u) << c.what;
+            EXPECT_TRUE(alerts.last().message.contains(QStringLiteral("Input/output error")))
+                << c.what << ": " << alerts.last().message.toStdString();
+        }
+        // Only the results are left: no copy, backup or part of either.
+        QStringList expected{QStringLiteral("out.dvdmedia"), QStringLiteral("out.iso")};
+        if (c.folderAt && !c.replace)
+            expected << QLatin1String(c.folderAt) << QLatin1String(c.isoAt);
+        expected.sort();
+        EXPECT_EQ(QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected)
+            << c.what;
+        EXPECT_TRUE(p.workLeft().isEmpty()) << c.what;
+    }
 }
 
 TEST(BurnDVDWorkflow, CancelAtEachStepLeavesNothing)

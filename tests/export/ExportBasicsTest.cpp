@@ -176,20 +176,87 @@ TEST(ExportFilesTest, MoveNeverReplacesAnExistingFile)
     EXPECT_FALSE(QFile::exists(dir.filePath("x.mov")));
 }
 
-TEST(ExportFilesTest, MoveAcrossFileSystemsCopiesThenLinks)
+TEST(ExportFilesTest, ACopyAcrossFileSystemsHasNoNameUntilItIsCommitted)
 {
+    // A kill between the copy and the commit must leave nothing visible in the user's folder.
     // /dev/shm is usually a file system of its own.
     QTemporaryDir other(QStringLiteral("/dev/shm/export-test-XXXXXX"));
     QTemporaryDir dir;
     if (!other.isValid())
         GTEST_SKIP() << "no second file system";
     const QString from = other.filePath("temp.mov"), to = dir.filePath("out.mov");
-    touch(from, "across");
+    touch(from, QByteArray(200000, 'm'));
+    const auto listing = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
     QString error;
-    ASSERT_TRUE(ExportFiles::moveWithoutReplacing(from, to, &error)) << error.toStdString();
-    EXPECT_EQ(readAll(to), QByteArray("across"));
-    // Nothing but the result is left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.mov"});
+    {
+        ExportFiles::StagedFile dropped = ExportFiles::stageMove(from, to, &error);
+        ASSERT_TRUE(dropped.isValid()) << error.toStdString();
+        EXPECT_TRUE(listing().isEmpty()) << listing().join(' ').toStdString();
+    }
+    EXPECT_TRUE(listing().isEmpty()) << "a dropped copy leaves nothing: " << listing().join(' ').toStdString();
+
+    ExportFiles::StagedFile staged = ExportFiles::stageMove(from, to, &error);
+    ASSERT_TRUE(staged.isValid()) << error.toStdString();
+    EXPECT_TRUE(staged.visiblePath().isEmpty()) << staged.visiblePath().toStdString();
+    EXPECT_TRUE(listing().isEmpty()) << listing().join(' ').toStdString();
+    touch(to, "taken meanwhile");
+    EXPECT_FALSE(ExportFiles::commitMove(staged, to, &error));
+    EXPECT_EQ(readAll(to), QByteArray("taken meanwhile"));
+    QFile::remove(to);
+    ASSERT_TRUE(ExportFiles::commitMove(staged, to, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(to), QByteArray(200000, 'm'));
+    EXPECT_EQ(listing(), QStringList{"out.mov"});
+
+    // Both steps in one: the source goes once the copy has its name.
+    ASSERT_TRUE(ExportFiles::moveWithoutReplacing(from, dir.filePath("again.mov"), &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(from));
+    EXPECT_EQ(listing(), (QStringList{"again.mov", "out.mov"}));
+}
+
+TEST(ExportFilesTest, ADestinationIsProbedWithoutLeavingAnythingOrMakingFolders)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("afile"));
+    const struct {
+        const char* what;
+        QString folder;
+        bool writable;
+        const char* message;
+    } cases[] = {
+        {"a folder", dir.path(), true, ""},
+        {"a missing folder", dir.filePath("missing/deeper"), false, "does not exist"},
+        {"a file", dir.filePath("afile"), false, "is not a folder"},
+        {"a folder nobody can write", QStringLiteral("/proc"), false, "cannot be written"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(ExportFiles::checkWritableFolder(c.folder, &error), c.writable) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << c.what << ": " << error.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"afile"});
+}
+
+TEST(ExportFilesTest, TakenNamesAreNumberedLikeMovieNames)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* taken;
+        const char* asked;
+        const char* answer;
+    } cases[] = {
+        {nullptr, "Trip.dvdmedia", "Trip.dvdmedia"},
+        {"Trip.dvdmedia", "Trip.dvdmedia", "Trip_1.dvdmedia"},
+        {"Trip.iso", "Trip.iso", "Trip_1.iso"},
+        {"Trip_1.iso", "Trip.iso", "Trip_2.iso"},
+        {"my.trip.iso", "my.trip.iso", "my.trip_1.iso"},
+        {"plain", "plain", "plain_1"},
+    };
+    for (const auto& c : cases) {
+        if (c.taken)
+            touch(dir.filePath(c.taken));
+        EXPECT_EQ(ExportFiles::freeNumberedPath(dir.filePath(c.asked)), dir.filePath(c.answer)) << c.asked;
+    }
 }
 
 TEST(TimelineOutputMusicItemTest, CopyAndArchiveKeepEveryField)

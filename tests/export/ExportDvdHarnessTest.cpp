@@ -2,6 +2,8 @@
 #include "DVDTestSupport.h"
 #include "HarnessRunner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ TEST(ExportDvdHarnessTest, AuthorsPhotosIntoAFolderAndAnImage)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Trip"));
+    ASSERT_TRUE(QDir().mkpath(out));
     const HarnessRun r = runDvdHarness({QStringLiteral("--out"), out, QStringLiteral("--iso"), QStringLiteral("--menu"),
                                            QStringLiteral("1"), QStringLiteral("--wide"), QStringLiteral("--seconds-per-photo"),
                                            QStringLiteral("1.25"), dvdPhoto(dir, "a.jpg", Qt::red),
@@ -53,16 +56,21 @@ TEST(ExportDvdHarnessTest, RefusesBadArguments)
         const char* what;
         QStringList args;
         int exitCode;
+        const char* message;
     } cases[] = {
-        {"no output", {dvdPhoto(dir, "a.jpg", Qt::red)}, 2},
-        {"unknown menu", {"--out", dir.filePath("x"), "--menu", "99", dvdPhoto(dir, "b.jpg", Qt::red)}, 2},
-        {"no readable photo", {"--out", dir.filePath("y"), dir.filePath("none.jpg")}, 1},
+        {"no output", {dvdPhoto(dir, "a.jpg", Qt::red)}, 2, "--out"},
+        {"unknown menu", {"--out", dir.path(), "--menu", "99", dvdPhoto(dir, "b.jpg", Qt::red)}, 2, "no menu 99"},
+        {"no readable photo", {"--out", dir.path(), dir.filePath("none.jpg")}, 1, ""},
+        {"a missing output folder", {"--out", dir.filePath("missing"), dvdPhoto(dir, "c.jpg", Qt::red)}, 1,
+         "does not exist"},
     };
     for (const auto& c : cases) {
         const HarnessRun r = runDvdHarness(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("title_seconds"))) << c.what;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << c.what << ": " << r.err.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing"))) << "the harness makes no output folder";
 }
 
 #endif

@@ -105,7 +105,7 @@ Probe probe(const QString& path, bool decodePictures)
 QStringList scratchEntries()
 {
     QStringList names;
-    const QString root = FileManagerExtention::perUserTemporaryFolder();
+    const QString root = FileManagerExtention::processTemporaryFolder();
     if (root.isEmpty())
         return names;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);

@@ -31,7 +31,7 @@ struct Probe {
 // Decodes every picture and the first sound track of a file.
 Probe probe(const QString& path, bool decodePictures = false);
 
-// Names left in the per-user temporary folder (recursively, relative).
+// Names left in the process's temporary folder (recursively, relative).
 QStringList scratchEntries();
 
 // A decoder that hands out chunks of a constant value, counting reads; it can be told to fail.

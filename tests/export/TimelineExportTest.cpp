@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <functional>
 
 using exportfixtures::probe;
@@ -191,6 +194,52 @@ TEST_F(TimelineExportTest, AnAudioItemThatCannotBeOpenedIsSkipped)
     EXPECT_GT(rms(p.left, 44100, 1.1, 1.9), 0.3);
 }
 
+namespace {
+
+// Files written past the size fail as on a full disk (and raise no signal) while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_ {};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(TimelineExportTest, AMixThatCannotBeWrittenFailsTheExportInsteadOfMutingIt)
+{
+    // The lossless scratch copy of 20 s of sound outgrows the limit; the 1 s movie would not.
+    timeline.items = {piece(tone("long.wav", 20.0), 0, 20.0)};
+    timeline.duration = 1.0;
+    timeline.picture = [](double) { return grey(0.5, 160, 120); };
+    const QString out = dir.filePath("muted.mov");
+    TimelineConverter converter;
+    converter.setFormat(movieFormat(160, 120));
+    {
+        const FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(run(converter, out));
+    }
+    EXPECT_EQ(converter.result(), VCConvertResult::Failed);
+    EXPECT_TRUE(converter.errorMessage().contains(QLatin1String("sound"))) << converter.errorMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(timeline.pictures.load(), 0) << "nothing is encoded after a failed mix";
+    EXPECT_TRUE(exportScratch().isEmpty()) << exportScratch().join(' ').toStdString();
+}
+
 TEST_F(TimelineExportTest, TheMixIsFlattenedOnceItHoldsTwentyOneFiles)
 {
     TimelineConverter converter;
@@ -285,21 +334,32 @@ TEST_F(TimelineExportTest, FailuresAreReportedAndNeverTakeAnExistingFile)
         const char* what;
         CXFFMovieFileOutputFormat format;
         QString path;
+        const char* message;
     } cases[] = {
-        {"no stream opens", unusable, dir.filePath("unusable.mov")},
-        {"the folder cannot be made", movieFormat(160, 120), dir.filePath("afile/sub/out.mov")},
-        {"a file is at the path", movieFormat(160, 120), dir.filePath("existing.mov")},
+        {"no stream opens", unusable, dir.filePath("unusable.mov"), "no stream"},
+        {"the folder is a file", movieFormat(160, 120), dir.filePath("afile/sub/out.mov"), "does not exist"},
+        {"a missing folder", movieFormat(160, 120), dir.filePath("missing/out.mov"), "does not exist"},
+        {"a folder that cannot be written", movieFormat(160, 120), QStringLiteral("/proc/out.mov"), "cannot be written"},
+        {"no container extension", movieFormat(160, 120), dir.filePath("out"), "no known movie file extension"},
+        {"an unknown extension", movieFormat(160, 120), dir.filePath("out.xyz"), "no known movie file extension"},
+        {"a file is at the path", movieFormat(160, 120), dir.filePath("existing.mov"), "already"},
     };
     timeline.duration = 1.0;
     for (const Case& c : cases) {
         TimelineConverter converter;
+        timeline.pictures = 0;
         converter.setFormat(c.format);
         ASSERT_TRUE(run(converter, c.path)) << c.what;
         EXPECT_EQ(converter.result(), VCConvertResult::Failed) << c.what;
-        EXPECT_FALSE(converter.errorMessage().isEmpty()) << c.what;
+        EXPECT_TRUE(converter.errorMessage().contains(QLatin1String(c.message)))
+            << c.what << ": " << converter.errorMessage().toStdString();
+        // Found before the render, not after every frame was encoded.
+        EXPECT_EQ(timeline.pictures.load(), 0) << c.what;
         EXPECT_TRUE(exportScratch().isEmpty()) << c.what << exportScratch().join(' ').toStdString();
     }
-    EXPECT_FALSE(QFile::exists(dir.filePath("unusable.mov")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing"))) << "a missing folder is not made";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"afile", "existing.mov"}));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("an older movie"));
 }

@@ -124,3 +124,44 @@ TEST_F(FileManagerTest, MoveListAndAttributes)
     EXPECT_TRUE(FileManager::fileExists(path("folder"), &isDir));
     EXPECT_TRUE(isDir);
 }
+
+TEST_F(FileManagerTest, RenameNeverReplacesAndExchangeSwapsInOneStep)
+{
+    QDir(dir.path()).mkpath("a");
+    QDir(dir.path()).mkpath("b");
+    writeFile(path("a/one"), "A");
+    writeFile(path("b/one"), "B");
+    QString error;
+    EXPECT_FALSE(FileManager::renameItem(path("a"), path("b"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(path("b/one")), "B");
+
+    bool unsupported = true;
+    ASSERT_TRUE(FileManager::exchangeItems(path("a"), path("b"), &error, &unsupported)) << error.toStdString();
+    EXPECT_FALSE(unsupported);
+    EXPECT_EQ(readFile(path("a/one")), "B");
+    EXPECT_EQ(readFile(path("b/one")), "A");
+
+    EXPECT_TRUE(FileManager::renameItem(path("a"), path("c")));
+    EXPECT_EQ(readFile(path("c/one")), "B");
+    EXPECT_TRUE(FileManager::synchronizeItem(path("c")));
+    EXPECT_FALSE(FileManager::synchronizeItem(path("missing")));
+}
+
+TEST_F(FileManagerTest, FaultHookFailsTheChosenOperationsWithoutChangingAnything)
+{
+    writeFile(path("src"), "data");
+    FileManager::setFaultHook([](FileManager::Operation op, const QString&) {
+        return op == FileManager::Operation::Link || op == FileManager::Operation::Copy ||
+               op == FileManager::Operation::Remove;
+    });
+    QString error;
+    EXPECT_FALSE(FileManager::linkOrCopyItem(path("src"), path("dst"), &error));
+    EXPECT_TRUE(error.contains("Injected fault")) << error.toStdString();
+    EXPECT_FALSE(FileManager::removeItem(path("src")));
+    EXPECT_TRUE(FileManager::renameItem(path("src"), path("moved")));
+    FileManager::setFaultHook(nullptr);
+    EXPECT_FALSE(QFile::exists(path("dst")));
+    EXPECT_EQ(readFile(path("moved")), "data");
+    EXPECT_TRUE(FileManager::removeItem(path("moved")));
+}

@@ -1,6 +1,7 @@
 #include "foundation/PropertyList.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPointF>
 #include <QTemporaryDir>
@@ -195,6 +196,41 @@ TEST(PropertyListTest, ReadFileNamesTheFileInItsError)
     QString error;
     EXPECT_FALSE(PropertyList::readFile("/nonexistent/x.plist", &error).isValid());
     EXPECT_TRUE(error.contains("/nonexistent/x.plist"));
+}
+
+// A file's reported size says nothing of a device or a pipe: only regular files are read, and
+// never past the limit, so none of these can hang or fill memory.
+TEST(PropertyListTest, ReadFileRefusesSpecialFilesLoopsAndOversizedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString zero = dir.filePath("zero.plist"), fifo = dir.filePath("fifo.plist");
+    const QString loop = dir.filePath("loop.plist"), folder = dir.filePath("folder.plist");
+    const QString huge = dir.filePath("huge.plist");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("loop.plist", QFile::encodeName(loop).constData()), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    {
+        QFile f(huge); // sparse: larger than the limit without using the disk
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<plist><dict/></plist>");
+        ASSERT_TRUE(f.resize(PropertyList::maxInputSize() + 1));
+    }
+    for (const QString& path : {zero, fifo, loop, folder, huge}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::readFile(path, &error).isValid()) << qPrintable(path);
+        EXPECT_TRUE(error.contains(path)) << qPrintable(error);
+    }
+    QString error;
+    PropertyList::readFile(zero, &error);
+    EXPECT_TRUE(error.contains("not a regular file")) << qPrintable(error);
+
+    // A link to a regular file is still read.
+    const QString real = dir.filePath("real.plist"), link = dir.filePath("link.plist");
+    ASSERT_TRUE(PropertyList::writeFile(QVariantMap{{"v", qint64(3)}}, real));
+    ASSERT_TRUE(QFile::link(real, link));
+    EXPECT_EQ(PropertyList::readFile(link).toMap().value("v").toLongLong(), 3);
 }
 
 TEST(PropertyListTest, StringsAndKeysHoldingNulCharactersAreRead)

@@ -1,6 +1,7 @@
 #include "model/FileManagerExtention.h"
 
 #include "model/Globals.h"
+#include "model/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ TEST_F(FileManagerExtentionTest, APlantedSymbolicLinkIsRefused)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(fm::tempFileDirectory("vc-video-converter-temp").isEmpty());
     EXPECT_TRUE(fm::tempFilePath("vc-video-converter-temp").isEmpty());
-    EXPECT_TRUE(fm::resetPerUserTemporaryFolder().isEmpty());
+    EXPECT_TRUE(fm::processTemporaryFolder().isEmpty());
     fm::removeTempFiles();
     // Nothing was made or deleted through the link.
     EXPECT_TRUE(QFile::exists(elsewhere.filePath("victim")));
@@ -84,29 +85,83 @@ TEST_F(FileManagerExtentionTest, APlantedSymbolicLinkIsRefused)
     EXPECT_TRUE(fm::perUserTemporaryFolder().isEmpty());
 }
 
-TEST_F(FileManagerExtentionTest, LaunchResetEmptiesTheFolderWithoutFollowingLinks)
+TEST_F(FileManagerExtentionTest, LaunchLeavesOtherInstancesAloneAndRemovesWhatDeadOnesLeft)
 {
-    QTemporaryDir outside;
-    writeFile(outside.filePath("keep"));
     const QString root = fm::perUserTemporaryFolder();
     ASSERT_FALSE(root.isEmpty());
-    QDir(root).mkpath("sub/deeper");
-    writeFile(root + "/sub/deeper/file");
-    writeFile(root + "/.hidden");
-    ASSERT_TRUE(symlinkTo(outside.path(), root + "/linkToOutside"));
-    ASSERT_TRUE(symlinkTo(outside.path(), root + "/sub/nestedLink"));
+    // Another running instance: its folder is locked for as long as it lives.
+    const auto running = ScratchFolder::create(root);
+    ASSERT_TRUE(running);
+    QDir(running->path()).mkpath("CONVERT_TEMP_PATH_PREFIX");
+    writeFile(running->path() + "/CONVERT_TEMP_PATH_PREFIX/mix.mov");
+    // What an instance that was killed left: a folder whose lock nobody holds, one without a
+    // lock, and inside one a link out that must not be followed.
+    QTemporaryDir outside;
+    writeFile(outside.filePath("keep"));
+    QDir(root).mkpath("process-1-dead/sub");
+    writeFile(root + "/process-1-dead/sub/file");
+    writeFile(root + "/process-1-dead.lock");
+    ASSERT_TRUE(symlinkTo(outside.path(), root + "/process-1-dead/linkOut"));
+    QDir(root).mkpath("process-2-nolock");
 
     QString error;
     ASSERT_TRUE(initializeGlobalPaths(&error)) << error.toStdString();
-    EXPECT_EQ(g_TempPath(), root);
-    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    const QString mine = g_TempPath();
+    EXPECT_TRUE(mine.startsWith(root + "/process-")) << mine.toStdString();
+    EXPECT_NE(mine, running->path());
+    EXPECT_EQ(modeOf(mine), mode_t(0700));
+    EXPECT_TRUE(QDir(mine).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root + "/process-1-dead"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/process-1-dead.lock"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/process-2-nolock"));
     EXPECT_TRUE(QFile::exists(outside.filePath("keep")));
+
+    // This process's scratch work and its clean-up stay inside its own folder.
+    const QString piece = fm::createTempFile("CONVERT_TEMP_PATH_PREFIX", "mov");
+    EXPECT_TRUE(piece.startsWith(mine + "/CONVERT_TEMP_PATH_PREFIX/")) << piece.toStdString();
+    fm::removeTempFile("CONVERT_TEMP_PATH_PREFIX");
+    fm::removeTempFiles();
+    EXPECT_FALSE(QFileInfo::exists(piece));
+    EXPECT_TRUE(QFile::exists(running->path() + "/CONVERT_TEMP_PATH_PREFIX/mix.mov"));
+
+    // A second start (another instance) sweeps nothing of the running ones.
+    EXPECT_EQ(ScratchFolder::removeStaleFolders(root), 0);
+    EXPECT_TRUE(QFileInfo(mine).isDir());
+    EXPECT_TRUE(QFileInfo(running->path()).isDir());
+}
+
+TEST_F(FileManagerExtentionTest, AProcessFolderGoesWithItsOwnerAndIsMadeAgainForANewBase)
+{
+    const QString root = fm::perUserTemporaryFolder();
+    QString path;
+    {
+        const auto folder = ScratchFolder::create(root);
+        ASSERT_TRUE(folder);
+        path = folder->path();
+        writeFile(path + "/scratch");
+        ASSERT_TRUE(symlinkTo(base.path(), path + "/linkToBase"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+    EXPECT_TRUE(QFileInfo(base.path()).isDir());
+
+    const QString first = fm::processTemporaryFolder();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(fm::processTemporaryFolder(), first) << "one folder for the life of the process";
+    QTemporaryDir other;
+    fm::setTemporaryBase(other.path());
+    const QString second = fm::processTemporaryFolder();
+    EXPECT_TRUE(second.startsWith(other.path())) << second.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(first)) << "the folder of the old base went with it";
+    fm::releaseProcessTemporaryFolder();
+    EXPECT_FALSE(QFileInfo::exists(second));
 }
 
 TEST_F(FileManagerExtentionTest, TempFilePathMakesTheFolderAndAnswersFreshNames)
 {
     const QString folder = fm::tempFileDirectory("CONVERT_TEMP_PATH_PREFIX");
-    EXPECT_EQ(folder, expected + "/CONVERT_TEMP_PATH_PREFIX");
+    EXPECT_EQ(folder, fm::processTemporaryFolder() + "/CONVERT_TEMP_PATH_PREFIX");
+    EXPECT_TRUE(folder.startsWith(expected + "/process-")) << folder.toStdString();
     fm::removeTempFile("CONVERT_TEMP_PATH_PREFIX");
     ASSERT_FALSE(QFileInfo::exists(folder));
 

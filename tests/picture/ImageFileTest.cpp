@@ -64,7 +64,7 @@ QByteArray jpegWithOrientation(const QImage& img, quint16 orientation)
 
 TEST_F(ImageFile, FormatComesFromTheContent)
 {
-    for (const char* format : {"png", "jpeg", "bmp"}) {
+    for (const char* format : {"png", "jpeg", "bmp", "tiff", "webp"}) {
         SCOPED_TRACE(format);
         write("media", encode(halves(), format)); // no extension, as project media are named
         const CIImage img = CIImage::imageWithContentsOfFile(path("media"));
@@ -91,6 +91,41 @@ TEST_F(ImageFile, BrokenOrMissingFilesGiveNoPicture)
         EXPECT_TRUE(CIImage::imageWithContentsOfFile(path(name), QSize(10, 10)).isNull());
     }
     EXPECT_TRUE(CIImage::imageWithContentsOfFile(dir.path()).isNull()) << "a folder";
+}
+
+// Lines logged while it lives.
+class Warnings {
+public:
+    Warnings() { m_previous = qInstallMessageHandler(&Warnings::collect); }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    static QStringList& lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+    QtMessageHandler m_previous;
+};
+
+TEST_F(ImageFile, ACutShortJpegIsUsedWithAWarningNamingIt)
+{
+    QImage big(200, 160, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const QByteArray jpeg = encode(big, "jpeg");
+    write("whole.jpg", jpeg);
+    write("cut.jpg", jpeg.left(jpeg.size() * 3 / 5));
+    Warnings::lines().clear();
+    {
+        Warnings w;
+        EXPECT_FALSE(picture::readImageFile(path("whole.jpg")).isNull());
+        EXPECT_FALSE(picture::readImageFile(path("cut.jpg")).isNull());
+        EXPECT_FALSE(picture::readImageFile(path("cut.jpg"), QSize(50, 40)).isNull());
+    }
+    const QStringList named = Warnings::lines().filter(path("cut.jpg"));
+    EXPECT_EQ(named.size(), 2) << qPrintable(Warnings::lines().join('\n'));
+    EXPECT_TRUE(Warnings::lines().filter(path("whole.jpg")).isEmpty());
 }
 
 TEST_F(ImageFile, ExifOrientationIsAppliedOnce)

@@ -19,16 +19,6 @@
 
 namespace {
 
-void save(const QImage& image, const QString& name, const QTemporaryDir& temp)
-{
-    ASSERT_TRUE(image.save(QDir(temp.path()).filePath(name)));
-    const QString shots = qEnvironmentVariable("STUDIO_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
-    }
-}
-
 // The share of pixels that are neither the panel's greys nor the cells' black: thumbnails.
 double pictureShare(const QImage& image)
 {
@@ -100,7 +90,7 @@ TEST(QuartzGalleryScreenshot, GalleryPanelWithShippedThumbnails)
     painter.end();
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    save(sheet, QStringLiteral("gallery-panel.png"), temp);
+    EXPECT_TRUE(testsupport::saveScreenshot(sheet, QStringLiteral("gallery-panel.png"), temp.path()));
 
     // A picker of motions as an edit panel shows it, and the same in its custom look.
     QImage pickers(2 * 220 + 6, 140, QImage::Format_ARGB32_Premultiplied);
@@ -118,7 +108,7 @@ TEST(QuartzGalleryScreenshot, GalleryPanelWithShippedThumbnails)
         pickerPainter.drawImage(i * (220 + 6), 0, v->snapshot());
     }
     pickerPainter.end();
-    save(pickers, QStringLiteral("template-picker.png"), temp);
+    EXPECT_TRUE(testsupport::saveScreenshot(pickers, QStringLiteral("template-picker.png"), temp.path()));
 
     app->setStyleSheet(oldSheet);
     QApplication::setStyle(QStyleFactory::create(oldStyle));

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kComposition = R"({"format": "composer/1", "inputs": {"Time": {"type": "number"}},
@@ -241,6 +246,60 @@ TEST_F(TemplateStore, ASizeOfZeroGivesNoRendererAndIsLogged)
     }
     // No size given at all reads as 0 x 0.
     EXPECT_FALSE(store->renderWithInformation(info(QStringLiteral("QuartzType_Text"), QStringLiteral("Words.qtz"))));
+}
+
+// Property lists come from outside: a special file or a link loop named ".plist" is skipped
+// with a log line instead of hanging the store or filling memory, and numbers that make no
+// sense are ignored or cut rather than handed to the timeline and the renderers.
+TEST(TemplateStoreInput, SpecialFilesAreSkippedAndBadNumbersIgnored)
+{
+    Fixture f;
+    const QString motions = QStringLiteral("Template/Motions/");
+    f.addTemplate(motions + QStringLiteral("a"), QStringLiteral("Good.qtz"), QStringLiteral("QuartzType_Motion"));
+    f.addTemplate(motions + QStringLiteral("b"), QStringLiteral("Negative.qtz"), QStringLiteral("QuartzType_Motion"), true,
+                  true, {{QStringLiteral("BestDuration"), -3.0}});
+    f.addTemplate(motions + QStringLiteral("c"), QStringLiteral("Words.qtz"), QStringLiteral("QuartzType_Motion"), true,
+                  true, {{QStringLiteral("BestDuration"), QStringLiteral("long")}});
+    f.addTemplate(motions + QStringLiteral("d"), QStringLiteral("Far.qtz"), QStringLiteral("QuartzType_Motion"), true, true,
+                  {{QStringLiteral("DefaultArguments"),
+                    QVariantMap{{QStringLiteral("FromInfo"), QVariantMap{{QStringLiteral("X"), 1e200},
+                                                                         {QStringLiteral("Zoom"), -4.0}}},
+                                {QStringLiteral("MaskInfo"), QStringLiteral("wide")}}}});
+    // Not-a-number survives only in the binary form.
+    const QString nanDir = QDir(f.root()).filePath(motions + QStringLiteral("e"));
+    QDir().mkpath(nanDir);
+    ASSERT_TRUE(PropertyList::writeFile(QVariantMap{{QStringLiteral("QuartzName"), QStringLiteral("NaN.qtz")},
+                                                    {QStringLiteral("QuartzType"), QStringLiteral("QuartzType_Motion")},
+                                                    {QStringLiteral("BestDuration"), std::nan("")}},
+                                        QDir(nanDir).filePath(QStringLiteral("NaN.plist")), PropertyList::Format::Binary));
+    Fixture::write(QDir(nanDir).filePath(QStringLiteral("NaN.qtz")), kComposition);
+
+    const QString special = QDir(f.root()).filePath(motions + QStringLiteral("z"));
+    QDir().mkpath(special);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QDir(special).filePath(QStringLiteral("Zero.plist"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(special).filePath(QStringLiteral("Fifo.plist"))).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("Loop.plist", QFile::encodeName(QDir(special).filePath(QStringLiteral("Loop.plist"))).constData()), 0);
+
+    LogCapture log;
+    const RenderController store(QStringList{f.root()});
+    for (const char* name : {"Zero.plist", "Fifo.plist", "Loop.plist"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(name))) << name;
+
+    std::map<QString, const QuartzItem*> byName;
+    for (const auto& item : store.quartzItemsOfQuartzType(1))
+        byName[item->strQuartzName()] = item.get();
+    ASSERT_EQ(byName.size(), 5u);
+    EXPECT_DOUBLE_EQ(byName["Good.qtz"]->dBestDuration(), 2.5);
+    for (const char* bad : {"Negative.qtz", "Words.qtz", "NaN.qtz"}) {
+        EXPECT_EQ(byName[bad]->dBestDuration(), 0.0) << bad;
+        EXPECT_FALSE(byName[bad]->dicInformation().contains(QStringLiteral("BestDuration"))) << bad;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("BestDuration")));
+    const QVariantMap arguments = byName["Far.qtz"]->dicInformation().value(QStringLiteral("DefaultArguments")).toMap();
+    const QVariantMap from = arguments.value(QStringLiteral("FromInfo")).toMap();
+    EXPECT_LE(from.value(QStringLiteral("X")).toDouble(), 8.0);
+    EXPECT_GT(from.value(QStringLiteral("Zoom")).toDouble(), 0.0);
+    EXPECT_FALSE(arguments.contains(QStringLiteral("MaskInfo")));
 }
 
 } // namespace

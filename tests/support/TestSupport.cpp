@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QThread>
 
 namespace testsupport {
@@ -22,6 +23,17 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs)
 QString dataPath(const QString& name)
 {
     return QDir(QStringLiteral(STUDIO_TEST_DATA_DIR)).filePath(name);
+}
+
+bool saveScreenshot(const QImage& image, const QString& name, const QString& folder)
+{
+    bool saved = image.save(QDir(folder).filePath(name));
+    const QString shots = qEnvironmentVariable("STUDIO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        saved = image.save(QDir(shots).filePath(name)) && saved;
+    }
+    return saved;
 }
 
 } // namespace testsupport

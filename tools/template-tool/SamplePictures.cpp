@@ -8,7 +8,7 @@
 
 namespace SamplePictures {
 
-QImage scene(QSize size, int hue, const QString& label)
+QImage scene(QSize size, int hue, const QString& label, bool mirrored)
 {
     QImage img(size, QImage::Format_RGB32);
     const double w = size.width(), h = size.height();
@@ -44,22 +44,29 @@ QImage scene(QSize size, int hue, const QString& label)
         p.drawPath(hill);
     }
 
+    p.end();
+    if (mirrored)
+        img = img.mirrored(true, false);
+
+    QPainter t(&img);
+    t.setRenderHint(QPainter::Antialiasing);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     font.setPixelSize(int(h * 0.3));
-    p.setFont(font);
-    p.setPen(QColor(255, 255, 255, 210));
-    p.drawText(QRectF(w * 0.5, h * 0.6, w * 0.46, h * 0.38), Qt::AlignRight | Qt::AlignBottom, label);
+    t.setFont(font);
+    t.setPen(QColor(255, 255, 255, 210));
+    const QRectF corner = mirrored ? QRectF(w * 0.04, h * 0.6, w * 0.46, h * 0.38) : QRectF(w * 0.5, h * 0.6, w * 0.46, h * 0.38);
+    t.drawText(corner, (mirrored ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, label);
     return img;
 }
 
-QImage textBackdrop(QSize size)
+QImage backdrop(QSize size)
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, QColor(52, 60, 78));
-    g.setColorAt(1, QColor(14, 16, 22));
+    g.setColorAt(0, QColor(62, 72, 92));
+    g.setColorAt(1, QColor(24, 27, 36));
     p.fillRect(img.rect(), g);
     return img;
 }

@@ -7,9 +7,10 @@
 namespace SamplePictures {
 
 // A small landscape (sky, sun, hills) in a hue, with a large label in its lower right.
-QImage scene(QSize size, int hue, const QString& label);
+// Mirrored puts the sun and the label on the left, so two scenes differ in shape, not only in hue.
+QImage scene(QSize size, int hue, const QString& label, bool mirrored = false);
 
-// The dark backdrop text thumbnails are drawn on.
-QImage textBackdrop(QSize size);
+// A dark blue-grey gradient: the background behind a slideshow's photos.
+QImage backdrop(QSize size);
 
 } // namespace SamplePictures

@@ -17,6 +17,14 @@ FilterItem::Values FilterItem::values() const
     return {m_dSaturation, m_dBrightness, m_dContrast};
 }
 
+void FilterItem::setValues(const Values& values)
+{
+    std::lock_guard<std::mutex> lock(recordMutex());
+    m_dSaturation = values.saturation;
+    m_dBrightness = values.brightness;
+    m_dContrast = values.contrast;
+}
+
 bool FilterItem::isIdentity() const
 {
     const Values v = values();

@@ -25,6 +25,8 @@ public:
     };
     // The three numbers taken together, so a filter pass never mixes an old and a new value.
     Values values() const;
+    // All three under one lock, for an editor that writes them together.
+    void setValues(const Values& values);
     // Exactly (1, 0, 1): the picture passes unchanged.
     bool isIdentity() const;
 

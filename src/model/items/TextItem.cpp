@@ -24,6 +24,15 @@ static QVariantMap infoDictionary(const QString& content, const QString& font, d
             {QStringLiteral("FontColor"), color}};
 }
 
+void TextItem::setTextAndStyle(const QString& content, const QString& fontName, double fontSize, const QColor& color)
+{
+    std::lock_guard<std::mutex> lock(recordMutex());
+    m_strContent = content;
+    m_strFontName = fontName;
+    m_dFontSize = fontSize;
+    m_clFontColor = color;
+}
+
 QVariantMap TextItem::makeInfoDictionary() const
 {
     std::lock_guard<std::mutex> lock(recordMutex());

@@ -25,6 +25,9 @@ public:
     QColor clFontColor() const { return read(m_clFontColor); }
     void setClFontColor(const QColor& v) { write(m_clFontColor, v); }
 
+    // The four together under one lock, so a renderer never sees half an edit.
+    void setTextAndStyle(const QString& content, const QString& fontName, double fontSize, const QColor& color);
+
     // {"Content", "FontName", "FontSize", "FontColor"}.
     QVariantMap makeInfoDictionary() const;
     // The same for "Text" in "Lucida Grande" at 60, white.

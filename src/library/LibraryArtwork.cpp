@@ -1,0 +1,110 @@
+#include "library/LibraryArtwork.h"
+
+#include "foundation/Bundle.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <mutex>
+
+namespace {
+
+QImage canvas(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage folderIcon()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 130, 200));
+    p.drawRoundedRect(QRectF(4, 12, 26, 12), 3, 3);
+    p.setBrush(QColor(100, 160, 230));
+    p.drawRoundedRect(QRectF(4, 18, 56, 38), 4, 4);
+    return image;
+}
+
+QImage deleteButton(bool lit)
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(lit ? QColor(215, 60, 60) : QColor(90, 90, 90));
+    p.drawEllipse(QRectF(2, 2, 28, 28));
+    p.setPen(QPen(lit ? Qt::white : QColor(170, 170, 170), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11, 11), QPointF(21, 21));
+    p.drawLine(QPointF(21, 11), QPointF(11, 21));
+    return image;
+}
+
+// A tab header glyph: chosen ones are drawn in the chosen label colour.
+QImage tabGlyph(const QString& kind, bool chosen)
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = chosen ? QColor(72, 88, 241) : QColor(183, 183, 183);
+    p.setPen(QPen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    if (kind == QLatin1String("Media")) {
+        p.drawRect(QRectF(5, 8, 22, 16));
+        p.drawLine(QPointF(8, 21), QPointF(14, 14));
+        p.drawLine(QPointF(14, 14), QPointF(24, 21));
+    } else if (kind == QLatin1String("Audio")) {
+        p.drawRoundedRect(QRectF(12, 5, 8, 14), 4, 4);
+        p.drawArc(QRectF(8, 10, 16, 14), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(16, 24), QPointF(16, 28));
+    } else if (kind == QLatin1String("Video")) {
+        p.drawRect(QRectF(4, 10, 17, 13));
+        p.drawPolygon(QPolygonF({QPointF(21, 16), QPointF(28, 11), QPointF(28, 22)}));
+    } else {
+        p.drawRect(QRectF(5, 11, 22, 15));
+        p.drawLine(QPointF(5, 11), QPointF(10, 7));
+        p.drawLine(QPointF(10, 7), QPointF(15, 7));
+    }
+    return image;
+}
+
+QImage drawn(const QString& name)
+{
+    if (name == QLatin1String("PIVC_ProjectFolder.icns"))
+        return folderIcon();
+    if (name == QLatin1String("PIVC_DeleteHighlight.png"))
+        return deleteButton(true);
+    if (name == QLatin1String("PIVC_DeleteDarkness.png"))
+        return deleteButton(false);
+    for (const char* kind : {"Media", "Audio", "Video", "Project"}) {
+        const QString plain = QStringLiteral("Top%1.png").arg(QLatin1String(kind));
+        if (name == plain)
+            return tabGlyph(QLatin1String(kind), false);
+        if (name == QStringLiteral("Top%12.png").arg(QLatin1String(kind)))
+            return tabGlyph(QLatin1String(kind), true);
+    }
+    return {};
+}
+
+} // namespace
+
+namespace LibraryArtwork {
+
+QImage imageNamed(const QString& name)
+{
+    const QImage shipped = Bundle::imageNamed(name);
+    if (!shipped.isNull())
+        return shipped;
+    static std::mutex mutex;
+    static QHash<QString, QImage> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(name);
+    if (it == cache.end())
+        it = cache.insert(name, drawn(name));
+    return *it;
+}
+
+} // namespace LibraryArtwork
