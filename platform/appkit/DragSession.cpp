@@ -105,7 +105,11 @@ unsigned DragSession::start(QWidget* source, const Pasteboard& pasteboard, const
         drag->setHotSpot(QPoint(int(hotSpot.x), int(image.height() - hotSpot.y)));
     }
     const Qt::DropActions actions = toQt(allowedOperations);
-    return fromQt(drag->exec(actions ? actions : Qt::CopyAction));
+    // Another program takes the proposed action unless its user says otherwise; Qt would propose a
+    // move when one is allowed, and a file manager that moves takes the file away from us. Our own
+    // destinations answer explicitly through the router, so the proposal only matters outside.
+    const Qt::DropAction proposed = (actions & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+    return fromQt(drag->exec(actions ? actions : Qt::CopyAction, proposed));
 }
 
 bool DragSession::isDragFromThisProcess(const QMimeData* mime)

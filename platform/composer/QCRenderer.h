@@ -30,8 +30,8 @@ public:
     QSize size() const { return m_size; }
     const std::shared_ptr<const QCComposition>& composition() const { return m_composition; }
 
-    // setValue:forInputKey:. A key the composition lacks is ignored (false), so is a value that
-    // does not fit the port's type. Pictures (CIImage or QImage) are drawn to premultiplied bitmaps here, once.
+    // Sets the value of the input port named key; true when it was taken. A key the composition
+    // lacks is ignored (false), so is a value that does not fit the port's type. Pictures (CIImage or QImage) are drawn to premultiplied bitmaps here, once.
     bool setValue(const QVariant& value, const QString& key);
     // The value set on a port, else its default; invalid for an unknown key.
     QVariant valueForInputKey(const QString& key) const;

@@ -2,14 +2,15 @@
 
 #include <QProcess>
 
+#include <thread>
+
 namespace halvern {
 
 namespace {
 constexpr int kPollMs = 50;
 constexpr int kKeptErrorChars = 4000;
-} // namespace
 
-ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel)
+ToolResult runHere(const ToolRun& run, const std::atomic<bool>& cancel, const std::function<void()>& aboutToStart)
 {
     ToolResult result;
     if (cancel.load()) {
@@ -27,6 +28,7 @@ ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel)
         process.setStandardInputFile(QProcess::nullDevice());
     if (!run.standardOutputFile.isEmpty())
         process.setStandardOutputFile(run.standardOutputFile, QIODevice::Truncate);
+    aboutToStart();
     process.start();
     if (!process.waitForStarted(10000)) {
         result.errorOutput = process.errorString();
@@ -60,6 +62,27 @@ ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel)
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
     return result;
+}
+
+} // namespace
+
+ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel)
+{
+#if defined(__SANITIZE_THREAD__)
+    // Qt starts the tool with vfork semantics: ThreadSanitizer's after-fork handling then runs in
+    // the child, on memory it shares with us, and leaves the starting thread ignoring all its own
+    // synchronisation from then on, so every later hand-off with another thread would read as a
+    // race. The run happens on a thread of its own, which first publishes what it did so far.
+    ToolResult result;
+    std::atomic<bool> published{false};
+    std::thread([&] {
+        result = runHere(run, cancel, [&] { published.store(true, std::memory_order_release); });
+    }).join();
+    (void)published.load(std::memory_order_acquire);
+    return result;
+#else
+    return runHere(run, cancel, [] {});
+#endif
 }
 
 QString describeFailure(const QString& tool, const ToolResult& result)

@@ -50,6 +50,8 @@ public:
     // Ends recording; the file is complete when this returns.
     void stop();
     bool isStart() const { return recording_.load(); }
+    // True while the chosen device delivers sound; false once it ends (unplugged) or none is chosen.
+    bool isCapturing() const { return capturing_.load(); }
 
     // The level of the latest input: RMS amplitude 0..1 (0 silence), and as powers in dB.
     double audioLevel() const { return level_.load(); }

@@ -74,10 +74,16 @@ void TemplateButtonBackView::mouseDown(const MouseEvent& event)
 {
     const Point p = convertPointFromView(event.locationInWindow, nullptr);
     bool* flags[4] = {&isSlideDown_, &isMotionDown_, &isTransDown_, &isTextDown_};
-    void (TemplateButtonBackView::*messages[4])(bool) = {&TemplateButtonBackView::slideQuartzShow,
-                                                          &TemplateButtonBackView::motionQuartzShow,
-                                                          &TemplateButtonBackView::transQuartzShow,
-                                                          &TemplateButtonBackView::textQuartzShow};
+    // A switch rather than an array of member-function pointers: GCC's bounds check reports
+    // calls through such an array as out of bounds.
+    const auto tell = [this](int cell, bool down) {
+        switch (cell) {
+        case 0: slideQuartzShow(down); break;
+        case 1: motionQuartzShow(down); break;
+        case 2: transQuartzShow(down); break;
+        default: textQuartzShow(down); break;
+        }
+    };
     for (int i = 0; i < 4; ++i) {
         const Rect r = cellRect(i);
         // Half-open: x = 40 belongs to the second cell.
@@ -87,7 +93,7 @@ void TemplateButtonBackView::mouseDown(const MouseEvent& event)
         for (bool* f : flags)
             *f = false;
         *flags[i] = down;
-        (this->*messages[i])(down);
+        tell(i, down);
     }
     setNeedsDisplay();
 }

@@ -38,8 +38,7 @@ VCVideoConverter::~VCVideoConverter()
             statusType_.store(Canceled);
     }
     frameReady_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    joinEncodeThread();
     imagePool_.clearPool();
 }
 
@@ -72,6 +71,7 @@ void VCVideoConverter::startConvert()
         statusType_.store(Running);
         return;
     }
+    std::lock_guard guard(threadMutex_);
     if (thread_.joinable() || statusType_.load() != Ready)
         return; // an encoder runs once
     computeContent();
@@ -354,10 +354,21 @@ void VCVideoConverter::closeOutput()
         FileManagerExtention::removeItemNoFollow(tempPath_);
 }
 
+void VCVideoConverter::joinEncodeThread()
+{
+    std::thread encoder;
+    {
+        // The encode may end before the starting thread has stored its handle.
+        std::lock_guard guard(threadMutex_);
+        encoder = std::move(thread_);
+    }
+    if (encoder.joinable())
+        encoder.join();
+}
+
 void VCVideoConverter::finishOnMainThread()
 {
-    if (thread_.joinable())
-        thread_.join();
+    joinEncodeThread();
     {
         std::lock_guard guard(commitMutex_);
         int64_t running = Running;

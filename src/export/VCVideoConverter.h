@@ -1,8 +1,8 @@
 #pragma once
 // The encoder: writes one movie file from a list of inputs, one after another, on a thread of its
 // own. Audio goes in chunks of 1024 sample frames interleaved with the pictures so that video
-// leads audio by at most one second; at most 10 picture requests are pending, one per context of
-// the image pool. The file is written to a scratch file and moved to the output path only after
+// leads audio by at most one second; at most 4 picture requests (kMaxPendingFrames) are pending,
+// one per context of the image pool. The file is written to a scratch file and moved to the output path only after
 // an encode that was neither cancelled nor failed, and never over an existing file.
 #include "corvix/CXFFMovieFileOutput.h"
 #include "corvix/CXFormat.h"
@@ -112,6 +112,7 @@ private:
     void encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels);
     void closeOutput();
     void finishOnMainThread();
+    void joinEncodeThread();
     void fail(const QString& message);
     bool stopDrawing() const;
     // Sleeps up to the time unless a frame is queued for writing or the encode stops.
@@ -152,6 +153,9 @@ private:
     std::mutex frameMutex_;
     std::condition_variable frameReady_;
 
+    // The encode thread: its handle is stored by the thread that starts the encode, after the
+    // thread runs, and taken by the main thread once it ends; threadMutex_ orders the two.
+    std::mutex threadMutex_;
     std::thread thread_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };

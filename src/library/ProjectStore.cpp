@@ -8,6 +8,7 @@
 #include "library/LibraryLog.h"
 #include "library/ProjectTimeline.h"
 #include "library/UniversalMediaDelegate.h"
+#include "library/record/RecordFileNames.h"
 #include "model/Globals.h"
 #include "model/items/MediaSaveSession.h"
 #include "model/items/PhotoLineItem.h"
@@ -608,11 +609,11 @@ void ProjectStore::didUpdateProjectName(const QString& name)
 
 // ---- recordings ----
 
+// A taken name in the folder gets the first free numbered form: the earlier take stays as it was.
 static bool fileRecording(const QString& recording, const QString& folder, const QString& what)
 {
-    const QString name = MediaSaveSession::projectMediaName(recording);
     QString error = QStringLiteral("no recording file");
-    if (!name.isEmpty() && !folder.isEmpty() && MediaSaveSession::linkOrCopy(recording, joinPath(folder, name), &error))
+    if (!folder.isEmpty() && !RecordFileNames::fileRecording(recording, folder, &error).isEmpty())
         return true;
     logStep(QStringLiteral("ProjectStore::loadReocrd%1").arg(what), QStringLiteral("Record Copy %1").arg(what), error);
     return false;

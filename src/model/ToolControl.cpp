@@ -94,14 +94,19 @@ bool ToolControl::isAllNumber(const QString& string)
     return true;
 }
 
-bool ToolControl::isImageFromPath(const QString& path)
+bool ToolControl::isVideoFileName(const QString& path)
 {
     static const QStringList videoExtensions{
         QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("avi"), QStringLiteral("3gp"),
         QStringLiteral("m4v"), QStringLiteral("mpg"), QStringLiteral("f4v"), QStringLiteral("MOV"),
         QStringLiteral("MP4"), QStringLiteral("AVI"), QStringLiteral("3GP"), QStringLiteral("M4V"),
         QStringLiteral("MPG"), QStringLiteral("F4V")};
-    if (videoExtensions.contains(QFileInfo(path).suffix()))
+    return videoExtensions.contains(QFileInfo(path).suffix());
+}
+
+bool ToolControl::isImageFromPath(const QString& path)
+{
+    if (isVideoFileName(path))
         return false;
     QImageReader reader(path);
     return reader.canRead() && !reader.read().isNull();

@@ -39,6 +39,8 @@ public:
     // False for the video extensions (all lower or all upper case); otherwise whether the file
     // loads as a picture.
     static bool isImageFromPath(const QString& path);
+    // Whether the name has one of those video extensions.
+    static bool isVideoFileName(const QString& path);
     // The numbers in ascending order of their integer values; equal values keep their order.
     static QVariantList sequAryByFrame(const QVariantList& numbers);
     static QList<int> sequAryByFrame(const QList<int>& numbers);

@@ -9,7 +9,7 @@
 
 class PlenvorRenderer : public QCRenderer {
 public:
-    // initOffScreenWithSize:colorSpace:composition:. A width or height that is 0 (below one
+    // An off-screen renderer of the composition at size points. A width or height that is 0 (below one
     // whole pixel, or not a number) logs "Invilidate Size" and gives nothing; so does a
     // missing composition. The colour space is always generic RGB, so there is no argument.
     static std::unique_ptr<PlenvorRenderer> initOffScreenWithSize(QSizeF size,

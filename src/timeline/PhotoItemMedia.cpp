@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -146,16 +147,67 @@ QSizeF pointSizeOfImage(const QImage& image)
 {
     if (image.isNull())
         return {};
+    return pointSize(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY());
+}
+
+QSizeF pointSize(const QSize& pixels, int dotsPerMeterX, int dotsPerMeterY)
+{
     // A file without a resolution leaves Qt's default; count it as 72 dpi, as pixels.
     const int defaultDpm = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
-    const auto points = [&](int pixels, int dpm) {
+    const auto points = [&](int count, int dpm) {
         if (dpm <= 0 || dpm == defaultDpm)
-            return double(pixels);
+            return double(count);
         const double dpi = dpm * 0.0254;
-        return pixels * 72.0 / dpi;
+        return count * 72.0 / dpi;
     };
-    return {points(image.width(), image.dotsPerMeterX()), points(image.height(), image.dotsPerMeterY())};
+    return {points(pixels.width(), dotsPerMeterX), points(pixels.height(), dotsPerMeterY)};
 }
+
+namespace {
+
+// The small copy's pixel size for a picture of that point size, or an empty size when the
+// picture is small enough to serve itself.
+QSize smallCopySize(const QSizeF& size)
+{
+    if (size.width() <= kSmallCopyWidth && size.height() <= kSmallCopyHeight)
+        return {};
+    const Rect fit = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, kSmallCopyWidth, kSmallCopyHeight),
+                                                      makeSize(size.width(), size.height()));
+    const double w = std::round(fit.size.width), h = std::round(fit.size.height);
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
+        return {};
+    return {int(w), int(h)};
+}
+
+// Writes the small copy beside the copy; the copy's path when it could not be written.
+QString writeSmallCopy(const QString& copy, const QString& folder, const QImage& picture)
+{
+    QString error;
+    const QString small = reserveCopyPath(copy, folder, &error);
+    if (!small.isEmpty() && writeJpegInto(picture, small, &error))
+        return small;
+    logError("smallBigPhoto:", "Write Small Photo", error);
+    if (!small.isEmpty())
+        QFile::remove(small);
+    return copy;
+}
+
+bool atItsPixels(const QSizeF& points, const QSize& pixels)
+{
+    return std::abs(points.width() - pixels.width()) <= 1 && std::abs(points.height() - pixels.height()) <= 1;
+}
+
+// A picture drawn on black at the size, by the picture layer, on this thread alone.
+QImage drawnOnBlack(const QImage& source, const QSize& size)
+{
+    QImage scaled(size, QImage::Format_RGB32);
+    scaled.fill(Qt::black);
+    const CIImage picture = CIImage::imageWithQImage(source);
+    CIContext::context()->drawImage(picture, scaled, CIRect(0, 0, size.width(), size.height()), picture.extent());
+    return scaled;
+}
+
+} // namespace
 
 std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
 {
@@ -165,17 +217,45 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
         logError("loadImageFromPath:", "Copy Photo", error);
         return std::nullopt;
     }
-    // The pixel check: a picture whose point size is not its pixel size is rewritten at its pixels.
+    // The pixel check reads the picture once, at the small copy's size when it has one (a JPEG
+    // is then decoded at a fraction of its pixels); the resolution comes with it.
+    QImageReader reader(path);
+    const QSize pixels = reader.size();
+    const QSize preview = pixels.isValid() ? smallCopySize(QSizeF(pixels)) : QSize();
+    if (!preview.isEmpty())
+        reader.setScaledSize(preview);
+    const QImage read = reader.read();
+    const QSizeF points = read.isNull() ? QSizeF() : pointSize(pixels.isValid() ? pixels : read.size(),
+                                                                 read.dotsPerMeterX(), read.dotsPerMeterY());
+    const bool sameSize = !read.isNull() && atItsPixels(points, pixels);
+
+    if (sameSize) {
+        if (!linkOrCopyInto(path, copy, false, &error)) {
+            logError("loadImageFromPath:", "Copy Photo", error);
+            QFile::remove(copy);
+            return std::nullopt;
+        }
+        PhotoCopies result{copy, copy};
+        if (!preview.isEmpty())
+            result.smallPath = writeSmallCopy(copy, folder, read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read);
+        return result;
+    }
+
+    // A picture whose point size is not its pixel size (or that a reduced read could not take)
+    // is read whole and rewritten at its pixels.
     const QImage image(path);
-    const QSizeF points = pointSizeOfImage(image);
+    if (image.isNull()) {
+        logError("loadImageFromPath:", "Read Photo", QStringLiteral("not a readable picture"));
+        QFile::remove(copy);
+        return std::nullopt;
+    }
     const int W = image.width(), H = image.height();
-    const bool sameSize = std::abs(points.width() - W) <= 1 && std::abs(points.height() - H) <= 1;
     bool written = false;
-    if (!sameSize && W >= 1 && H >= 1) {
-        QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-        pixels.setDotsPerMeterX(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX());
-        pixels.setDotsPerMeterY(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
-        written = writeJpegInto(pixels, copy, &error);
+    if (!atItsPixels(pointSizeOfImage(image), image.size())) {
+        QImage full = image.convertToFormat(QImage::Format_RGB32);
+        full.setDotsPerMeterX(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX());
+        full.setDotsPerMeterY(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
+        written = writeJpegInto(full, copy, &error);
         if (!written) {
             logError("verifyErrorPhoto:", "Write Photo", error);
             QFile::remove(copy);
@@ -187,31 +267,11 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
         QFile::remove(copy);
         return std::nullopt;
     }
-
     PhotoCopies result{copy, copy};
-    // The small copy, fitted into 1000 x 700 points.
     const QImage copied = written ? image : QImage(copy);
-    const QSizeF size = written ? QSizeF(W, H) : pointSizeOfImage(copied);
-    if (size.width() > kSmallCopyWidth || size.height() > kSmallCopyHeight) {
-        const Rect fit = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, kSmallCopyWidth, kSmallCopyHeight),
-                                                          makeSize(size.width(), size.height()));
-        const double w = std::round(fit.size.width), h = std::round(fit.size.height);
-        if (std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1) {
-            const QString small = reserveCopyPath(copy, folder, &error);
-            // Drawn through the picture layer, on this thread alone.
-            QImage scaled(int(w), int(h), QImage::Format_RGB32);
-            scaled.fill(Qt::black);
-            const CIImage picture = CIImage::imageWithQImage(copied);
-            CIContext::context()->drawImage(picture, scaled, CIRect(0, 0, w, h), picture.extent());
-            if (!small.isEmpty() && writeJpegInto(scaled, small, &error)) {
-                result.smallPath = small;
-            } else {
-                logError("smallBigPhoto:", "Write Small Photo", error);
-                if (!small.isEmpty())
-                    QFile::remove(small);
-            }
-        }
-    }
+    const QSize small = smallCopySize(written ? QSizeF(W, H) : pointSizeOfImage(copied));
+    if (!small.isEmpty())
+        result.smallPath = writeSmallCopy(copy, folder, drawnOnBlack(copied, small));
     return result;
 }
 

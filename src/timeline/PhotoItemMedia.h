@@ -28,6 +28,7 @@ bool writeJpegInto(const QImage& image, const QString& reserved, QString* error 
 
 // A picture's size in points: its pixels at its resolution, 72 dpi when the file tells none.
 QSizeF pointSizeOfImage(const QImage& image);
+QSizeF pointSize(const QSize& pixels, int dotsPerMeterX, int dotsPerMeterY);
 
 struct PhotoCopies {
     QString copyPath;  // the photo's copy (rewritten at its pixel size when its point size differs)

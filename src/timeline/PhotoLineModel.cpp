@@ -68,6 +68,31 @@ void PhotoLineModel::removeTemplateItem(const Entry& entry)
     forgetChoiceOf(keep);
 }
 
+bool PhotoLineModel::moveTemplateItems(const QList<int>& indexes, int insertIndex)
+{
+    const int count = int(m_aryTemplateItems.size());
+    if (indexes.isEmpty())
+        return false;
+    for (qsizetype k = 0; k < indexes.size(); ++k)
+        if (indexes[k] < 0 || indexes[k] >= count || (k > 0 && indexes[k] <= indexes[k - 1]))
+            return false;
+    const int to = insertIndex < 0 || insertIndex > count ? count : insertIndex;
+    Entries moved, kept;
+    int before = 0;
+    for (int i = 0, k = 0; i < count; ++i) {
+        if (k < indexes.size() && indexes[k] == i) {
+            moved.push_back(m_aryTemplateItems[std::size_t(i)]);
+            before += i < to;
+            ++k;
+        } else {
+            kept.push_back(m_aryTemplateItems[std::size_t(i)]);
+        }
+    }
+    kept.insert(kept.begin() + (to - before), moved.begin(), moved.end());
+    m_aryTemplateItems = std::move(kept);
+    return true;
+}
+
 PhotoLineModel::Entries PhotoLineModel::layoutEntries()
 {
     Entries removed;

@@ -43,6 +43,10 @@ public:
     // forgets them).
     void insertTemplateItems(const Entries& entries, int insertPort, PhotoTemplateDelegate* delegate);
     void removeTemplateItem(const Entry& entry);
+    // The entries at the indexes (ascending, in the list, unique: else false and no change) move
+    // to the insertion index, counted in the list before the move, in their order; they keep
+    // their templates, transition flags and choice.
+    bool moveTemplateItems(const QList<int>& indexes, int insertIndex);
 
     // Layout: removes entries without tiles (returned) and places the others and their
     // transition tiles from x = 4.

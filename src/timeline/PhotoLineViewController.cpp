@@ -31,6 +31,7 @@ PhotoLineViewController::~PhotoLineViewController()
 {
     if (t_frameLookup.track == this)
         t_frameLookup = {};
+    cancelImports();
     // The views may outlive us in a window; their models must not call back into a dead track.
     for (const auto& entry : m_model.aryTemplateItems()) {
         entry->onlyChooseTheItem(false);
@@ -302,6 +303,7 @@ bool PhotoLineViewController::deleteChosenItem()
 
 void PhotoLineViewController::clearAllData()
 {
+    cancelImports(); // their entries belong to what is cleared
     m_model.clearAllData();
     if (isViewLoaded())
         syncViews();

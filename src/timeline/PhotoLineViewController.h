@@ -17,8 +17,11 @@
 #include "timeline/PhotoLineModel.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
+class PhotoImportWork;
 class PhotoItemModel;
 class PhotoItemView;
 class PhotoLineBackView;
@@ -46,6 +49,21 @@ public:
     // Entries in and out, for imports and drags; each call ends with a layout.
     void insertTemplateItems(const PhotoLineModel::Entries& entries, int insertPort);
     void removeTemplateItems(const PhotoLineModel::Entries& entries);
+
+    // Imports (PhotoLineImport.cpp): one single entry per usable file, read on a thread of its
+    // own and placed here in file order from the position on (negative: the end). The position
+    // advances with each entry and is held to the list as it is then, since entries may go while
+    // an import runs. Progress goes to the delegate. True at once, before any file is read.
+    bool loadTemplateFromPaths(const QStringList& paths, int insertPort);
+    // Imports started here whose entries are not all placed yet.
+    int runningImports() const { return int(m_imports.size()); }
+    // A new single entry's motion ("ZoomIn.qtz" on an even clock, "ZoomOut.qtz" on an odd one)
+    // and transition (aryTransNames_ by the clock), and a transition unless it goes in at 0.
+    void applyNewEntryDefaults(PhotoTemplateModel& entry, int insertPort) const;
+    static const QStringList& aryTransNames_();
+    // The entries at the ascending indexes dropped at the insertion index; false (no change)
+    // unless every index is in the list and unique.
+    bool moveTemplateItems(const QList<int>& indexes, int insertIndex);
 
     // Layout and size.
     void refreshTemplateItemPoint() override;
@@ -121,4 +139,14 @@ private:
 
     std::vector<EntryViews> m_views;
     QPointer<View> m_viewsParent;
+
+    // One running import: its work (read on its thread) and where its next entry goes.
+    struct Import {
+        std::shared_ptr<PhotoImportWork> work;
+        int insertPort = 0;
+    };
+    void placeImportedEntry(const PhotoImportWork& work, const std::shared_ptr<PhotoTemplateModel>& entry);
+    void finishImport(const PhotoImportWork& work);
+    void cancelImports();
+    std::vector<Import> m_imports;
 };

@@ -10,6 +10,8 @@
 #include "render/RenderController.h"
 #include "timeline/TimelineLog.h"
 
+#include <QImageReader>
+
 #include <algorithm>
 #include <cmath>
 
@@ -327,7 +329,9 @@ bool PhotoTemplateModel::loadPhotosFromPaths(const QStringList& paths, int inser
     for (const QString& path : paths) {
         if (m_isSinglePhotoTemplate && !m_aryPhotoItems.empty())
             break; // a single entry holds one photo
-        const bool picture = ToolControl::isImageFromPath(path);
+        // The kind from the name and the file's header: the copy reads the pixels (once, and
+        // reduced) and refuses a picture that does not decode.
+        const bool picture = !ToolControl::isVideoFileName(path) && QImageReader(path).canRead();
         float length = 0;
         if (!picture) {
             length = VideoDecoding::loadVideoFromPath(path);

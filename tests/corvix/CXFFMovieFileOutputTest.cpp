@@ -1,4 +1,5 @@
 #include "MediaFixtures.h"
+#include "support/TestSupport.h"
 
 #include "corvix/CXFFMovie.h"
 #include "corvix/CXFFMovieFileOutput.h"
@@ -11,7 +12,6 @@ extern "C" {
 }
 
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <vector>
@@ -223,15 +223,11 @@ TEST_F(CXFFMovieFileOutputTest, DvdHoldsMpeg2NtscAndAc3ReadyForAuthoring)
         GTEST_SKIP() << "dvdauthor is not installed";
     const QString folder = file("authored");
     auto author = [&](const QStringList& args) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VIDEO_FORMAT", "NTSC");
-        p.setProcessEnvironment(env);
-        p.start("dvdauthor", args);
-        const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
+        const testsupport::ProgramRun run =
+            testsupport::runProgram(QStringLiteral("dvdauthor"), args, 30000, true, {QStringLiteral("VIDEO_FORMAT=NTSC")});
+        const bool ok = run.exitCode == 0;
         if (!ok)
-            ADD_FAILURE() << p.readAll().toStdString();
+            ADD_FAILURE() << run.out.toStdString();
         return ok;
     };
     ASSERT_TRUE(author({"-o", folder, "-t", file("title.dvd")}));

@@ -317,7 +317,7 @@ TEST_F(CXFFMovieTest, PlaybackOnTheNullSinkRunsInRealTimeAndPastTheEnd)
 TEST_F(CXFFMovieTest, StillsAfterASeekAndTheStepsAfterThemAreFrameExactWithReorderedFrames)
 {
     const QString path = QDir(media().dir.path()).filePath("counted.mp4");
-    ASSERT_TRUE(mediafixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
+    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
         "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "12", "-pix_fmt", "yuv420p", path}));
     const auto frameShown = [](const CIImage& picture) {
         return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
@@ -348,7 +348,7 @@ TEST_F(CXFFMovieTest, StillsAfterASeekAndTheStepsAfterThemAreFrameExactWithReord
 TEST_F(CXFFMovieTest, StillsAfterASeekInAGapBetweenFramesShowTheFrameBeforeTheGap)
 {
     const QString path = QDir(media().dir.path()).filePath("gap.mp4");
-    ASSERT_TRUE(mediafixtures::runFfmpeg({"-f", "lavfi", "-i",
+    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i",
         "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128,select='not(between(n,10,19))'", "-fps_mode", "vfr",
         "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "30", "-pix_fmt", "yuv420p", path}));
     const auto frameShown = [](const CIImage& picture) {
@@ -382,7 +382,7 @@ TEST_F(CXFFMovieTest, StillsAfterASeekInAGapBetweenFramesShowTheFrameBeforeTheGa
 TEST_F(CXFFMovieTest, StillsAfterASeekInAProgramStreamStartAtAKeyFrame)
 {
     const QString path = QDir(media().dir.path()).filePath("counted.mpg");
-    ASSERT_TRUE(mediafixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
+    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
         "-c:v", "mpeg2video", "-q:v", "2", "-g", "6", "-bf", "0", "-f", "vob", path}));
     const auto frameShown = [](const CIImage& picture) {
         return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));

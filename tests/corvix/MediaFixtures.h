@@ -1,9 +1,10 @@
 #pragma once
-// Small media files made at test time with the ffmpeg program, in a temporary folder.
+// Small media files made at test time with the ffmpeg program, copied into a temporary folder.
+#include "support/TestMedia.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -11,14 +12,10 @@
 
 namespace mediafixtures {
 
-inline bool runFfmpeg(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+// The media are lavfi recipes: made once per build tree (see testmedia::runFfmpegCached).
+using testmedia::runFfmpegCached;
 
-// Every file the media tests use, made once per test executable.
+// Every file the media tests use, in a folder of each test process.
 struct MediaSet {
     QTemporaryDir dir;
     QString colourClip;   // 3 s, 320x240 at 30 fps: red, green, blue for a second each; 440 Hz tone
@@ -46,13 +43,13 @@ struct MediaSet {
         empty = d.filePath("empty.mov");
         truncated = d.filePath("truncated.mov");
         vobCopy = d.filePath("x.VOB");
-        ok = runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=320x240:r=30:d=1", "-f", "lavfi", "-i", "color=c=green:s=320x240:r=30:d=1",
+        ok = runFfmpegCached({"-f", "lavfi", "-i", "color=c=red:s=320x240:r=30:d=1", "-f", "lavfi", "-i", "color=c=green:s=320x240:r=30:d=1",
                  "-f", "lavfi", "-i", "color=c=blue:s=320x240:r=30:d=1", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3",
                  "-filter_complex", "[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]", "-map", "[v]", "-map", "3:a", "-c:v", "libx264",
                  "-preset", "ultrafast", "-g", "15", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", colourClip})
-            && runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a", "aac", audioOnly})
-            && runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.3", "-c:a", "aac", shortAudio})
-            && runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=30:d=0.2", "-c:v", "libx264", "-preset", "ultrafast",
+            && runFfmpegCached({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a", "aac", audioOnly})
+            && runFfmpegCached({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.3", "-c:a", "aac", shortAudio})
+            && runFfmpegCached({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=30:d=0.2", "-c:v", "libx264", "-preset", "ultrafast",
                 "-pix_fmt", "yuv420p", shortClip});
         if (!ok)
             return;

@@ -1,4 +1,5 @@
 #include "DVDTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -7,64 +8,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-
-#include <dvdread/dvd_reader.h>
-#include <dvdread/ifo_read.h>
 
 namespace dvdtest {
-
-namespace {
-int bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }
-
-double seconds(const dvd_time_t& t)
-{
-    const double fps = (t.frame_u >> 6) == 1 ? 25.0 : 30000.0 / 1001.0;
-    return bcd(t.hour) * 3600 + bcd(t.minute) * 60 + bcd(t.second) + bcd(t.frame_u & 0x3f) / fps;
-}
-} // namespace
-
-DiscInfo readDisc(const QString& path)
-{
-    DiscInfo info;
-    dvd_reader_t* dvd = DVDOpen(path.toLocal8Bit().constData());
-    if (!dvd)
-        return info;
-    info.opened = true;
-    char volid[33] = {};
-    unsigned char setid[128] = {};
-    // The ISO 9660 volume name holds all 32 characters; the UDF one may be shorter.
-    if (DVDISOVolumeInfo(dvd, volid, sizeof volid, setid, sizeof setid) == 0 && volid[0])
-        info.volumeName = QString::fromLatin1(volid).trimmed();
-    else if (DVDUDFVolumeInfo(dvd, volid, sizeof volid, setid, sizeof setid) == 0)
-        info.volumeName = QString::fromLatin1(volid);
-    if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
-        if (vmg->tt_srpt)
-            info.titles = vmg->tt_srpt->nr_of_srpts;
-        ifoClose(vmg);
-    }
-    if (ifo_handle_t* vts = ifoOpen(dvd, 1)) {
-        if (vts->vts_pgcit && vts->vts_pgcit->nr_of_pgci_srp > 0)
-            info.firstTitleSeconds = seconds(vts->vts_pgcit->pgci_srp[0].pgc->playback_time);
-        if (vts->vtsi_mat)
-            info.aspect = vts->vtsi_mat->vts_video_attr.display_aspect_ratio;
-        if (vts->pgci_ut && vts->pgci_ut->nr_of_lus > 0 && vts->pgci_ut->lu[0].pgcit)
-            info.hasMenu = vts->pgci_ut->lu[0].pgcit->nr_of_pgci_srp > 0;
-        ifoClose(vts);
-    }
-    DVDClose(dvd);
-    return info;
-}
 
 StreamInfo probeStreams(const QString& path)
 {
     StreamInfo info;
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                                             QStringLiteral("-of"), QStringLiteral("json"), path});
-    if (!ffprobe.waitForFinished(30000))
-        return info;
-    const auto streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object().value("streams").toArray();
+    const QByteArray json = testsupport::runProgram(testmedia::ffprobeProgram(),
+                                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                                                     QStringLiteral("-of"), QStringLiteral("json"), path},
+                                                    30000)
+                                .out;
+    const auto streams = QJsonDocument::fromJson(json).object().value("streams").toArray();
     for (const auto& value : streams) {
         const QJsonObject s = value.toObject();
         if (s.value("codec_type").toString() == QLatin1String("video") && info.videoCodec.isEmpty()) {

@@ -2,6 +2,7 @@
 // Fixtures of the DVD authoring tests: DVD-format media made with ffmpeg, fake work objects
 // for the workflow, and readers of what the tools wrote.
 #include "export/BurnDVDWorkflow.h"
+#include "support/DVDDisc.h"
 #include "support/TestMedia.h"
 
 #include <QByteArray>
@@ -17,16 +18,8 @@ namespace dvdtest {
 
 using testmedia::makeDvdVideo;
 
-// What libdvdread finds in a DVD folder or image.
-struct DiscInfo {
-    bool opened = false;
-    int titles = 0;
-    double firstTitleSeconds = 0;
-    bool hasMenu = false;
-    int aspect = -1; // 0: 4:3, 3: 16:9
-    QString volumeName;
-};
-DiscInfo readDisc(const QString& path);
+using testmedia::DiscInfo;
+using testmedia::readDisc;
 
 // The streams of a media file as ffprobe reports them.
 struct StreamInfo {

@@ -1,25 +1,21 @@
 #include "HarnessRunner.h"
+#include "support/TestSupport.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 HarnessRun runHarness(const QString& program, const QStringList& args, int timeoutMs)
 {
-    QProcess p;
-    p.start(program, args);
+    const testsupport::ProgramRun run = testsupport::runProgram(program, args, timeoutMs);
     HarnessRun r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
+    if (!run.finished)
         return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    r.exitCode = run.exitCode;
+    r.out = QString::fromLocal8Bit(run.out);
+    r.err = QString::fromLocal8Bit(run.err);
     return r;
 }
 

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 using halverntest::ColourTitle;
@@ -390,4 +393,42 @@ TEST(HalvernTool, ExitStatusAndMissingProgramsAreReported)
     const auto notStarted = halvern::runTool(missing, cancel);
     EXPECT_FALSE(notStarted.started);
     EXPECT_TRUE(halvern::describeFailure(QStringLiteral("tool"), notStarted).contains(QStringLiteral("started")));
+}
+
+// Under ThreadSanitizer: a thread that ran a tool still hands work to another under a mutex
+// without a report (the sanitizer once lost sight of the runner's locks after the child started).
+TEST(HalvernTool, RunnerThreadStillSynchronisesAfterARun)
+{
+    std::atomic<bool> cancel {false};
+    halvern::ToolRun run;
+    run.program = QStringLiteral("true");
+    ASSERT_EQ(halvern::runTool(run, cancel).exitCode, 0);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<int> queue;
+    bool quit = false;
+    int sum = 0;
+    std::thread worker([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return quit || !queue.empty(); });
+            if (queue.empty())
+                return;
+            sum += queue.front();
+            queue.pop_front();
+        }
+    });
+    for (int i = 1; i <= 100; ++i) {
+        std::lock_guard lock(mutex);
+        queue.push_back(i);
+        wake.notify_one();
+    }
+    {
+        std::lock_guard lock(mutex);
+        quit = true;
+    }
+    wake.notify_one();
+    worker.join();
+    EXPECT_EQ(sum, 5050);
 }

@@ -2,9 +2,9 @@
 // Fixtures of the DVD framework's tests: DVD-format media made with ffmpeg,
 // a title that paints one colour, and readers of what the tools wrote.
 #include "halvern/HalvernTitle.h"
+#include "support/DVDDisc.h"
 #include "support/TestMedia.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <memory>
@@ -28,18 +28,7 @@ private:
 
 using testmedia::makeDvdVideo;
 
-// What libdvdread finds in a DVD folder or image.
-struct DiscInfo {
-    bool opened = false;
-    int titles = 0;
-    double firstTitleSeconds = 0;
-    bool hasMenu = false;
-    bool menuLoops = false;     // the menu's program chain ends by playing its first cell again
-    int menuButtons = 0;        // buttons of the menu's first navigation packet
-    QByteArray firstButtonCommand;
-    int aspect = -1;            // 0: 4:3, 3: 16:9
-    QString volumeName;
-};
-DiscInfo readDisc(const QString& path);
+using testmedia::DiscInfo;
+using testmedia::readDisc;
 
 } // namespace halverntest

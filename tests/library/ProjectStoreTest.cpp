@@ -243,11 +243,15 @@ TEST_F(ProjectStoreTest, RecordingsAreLinkedIntoTheirFolders)
     writeFile(recording, "voice");
     EXPECT_TRUE(ProjectStore::loadReocrdAudio(recording, audioFolder));
     EXPECT_EQ(inode(QDir(audioFolder).filePath("Voice 10-00-00.m4a")), inode(recording));
-    // A name taken there is never overwritten, and a missing recording is no success.
-    writeFile(recording + ".2", "other");
-    EXPECT_FALSE(ProjectStore::loadReocrdAudio(recording, audioFolder));
-    EXPECT_FALSE(ProjectStore::loadReocrdVideo(dir.filePath("missing.mov"), dir.filePath("RecordVideo")));
+    // A name taken there is never overwritten: the next take gets the first free numbered name.
+    const QString second = dir.filePath("later/Voice 10-00-00.m4a");
+    QDir().mkpath(dir.filePath("later"));
+    writeFile(second, "other");
+    EXPECT_TRUE(ProjectStore::loadReocrdAudio(second, audioFolder));
     EXPECT_EQ(readAll(QDir(audioFolder).filePath("Voice 10-00-00.m4a")), "voice");
+    EXPECT_EQ(inode(QDir(audioFolder).filePath("Voice 10-00-00_0.m4a")), inode(second));
+    // A missing recording is no success.
+    EXPECT_FALSE(ProjectStore::loadReocrdVideo(dir.filePath("missing.mov"), dir.filePath("RecordVideo")));
 }
 
 } // namespace

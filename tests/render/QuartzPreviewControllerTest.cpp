@@ -294,7 +294,11 @@ TEST_F(QuartzPreviewControllerTest, SlideshowHoverFeedsTheSamplePicturesAt100x75
     EXPECT_FALSE(show->bCanRender());
     ASSERT_TRUE(waitForFrame(show));
     EXPECT_EQ(show->imgRenderingImage().size(), QSize(100, 75));
-    EXPECT_NEAR(renderer->valueForInputKey(QStringLiteral("Time")).toDouble(), 2.0 / 30, 1e-12);
+    // Each tick moves the time on by 2/30 s; the cell's own 30 Hz timer may have ticked as well
+    // while the frame was awaited (a slow sanitizer build), so whole ticks, at least the one.
+    const double ticks = renderer->valueForInputKey(QStringLiteral("Time")).toDouble() / (2.0 / 30);
+    EXPECT_GE(std::lround(ticks), 1);
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-9);
 }
 
 TEST_F(QuartzPreviewControllerTest, MotionAndTransitionHoversGetTheirInputs)

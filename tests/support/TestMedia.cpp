@@ -1,8 +1,15 @@
 #include "TestMedia.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +24,54 @@ void put16(QByteArray& b, uint16_t v) { b.append(reinterpret_cast<const char*>(&
 
 bool runFfmpeg(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TEST_MEDIA_FFMPEG), QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return testsupport::runProgram(QStringLiteral(TEST_MEDIA_FFMPEG),
+                                   QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args)
+               .exitCode
+           == 0;
 }
+
+bool runFfmpegCached(const QStringList& args)
+{
+    if (args.isEmpty())
+        return false;
+    const QString output = args.last();
+    const QStringList recipe = args.mid(0, args.size() - 1);
+    // ffmpeg picks the container by the output's extension unless the recipe names it.
+    const QString suffix = QFileInfo(output).completeSuffix();
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    key.addData(QByteArrayLiteral(TEST_MEDIA_FFMPEG));
+    for (const QString& arg : recipe) {
+        key.addData(QByteArrayView("\0", 1));
+        key.addData(arg.toUtf8());
+    }
+    const QDir cache(mediaCacheFolder());
+    if (!cache.mkpath(QStringLiteral(".")))
+        return runFfmpeg(args);
+    const QString name = QString::fromLatin1(key.result().toHex().left(32)) + QLatin1Char('.') + suffix;
+    const QString entry = cache.filePath(name);
+    if (!QFileInfo::exists(entry)) {
+        const QString part = cache.filePath(QStringLiteral(".%1-%2-%3.%4")
+                                                .arg(name.section(QLatin1Char('.'), 0, 0))
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                                                .arg(suffix));
+        if (!runFfmpeg(recipe + QStringList{part})) {
+            QFile::remove(part);
+            return false;
+        }
+        // rename() replaces atomically: a process racing on the same entry leaves an equal file.
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(entry).constData()) != 0) {
+            QFile::remove(part);
+            return false;
+        }
+    }
+    QFile::remove(output);
+    return QFile::copy(entry, output);
+}
+
+QString mediaCacheFolder() { return QStringLiteral(TEST_MEDIA_CACHE_DIR); }
+
+QString ffprobeProgram() { return QStringLiteral(TEST_MEDIA_FFPROBE); }
 
 void writeWav(const QString& path, int rate, const std::vector<std::vector<float>>& channels)
 {
@@ -109,7 +160,7 @@ bool makeDvdVideo(const QString& path, double seconds, bool pal, bool wide, bool
     else
         args << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-b:a") << QStringLiteral("448k");
     args << QStringLiteral("-f") << QStringLiteral("dvd") << path;
-    return runFfmpeg(args);
+    return runFfmpegCached(args);
 }
 
 } // namespace testmedia

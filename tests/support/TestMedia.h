@@ -11,6 +11,18 @@ namespace testmedia {
 // Runs the ffmpeg program quietly, overwriting its output; true on exit status 0.
 bool runFfmpeg(const QStringList& args);
 
+// As runFfmpeg (the last argument is the output), for a recipe that reads no file: the result
+// is made once per build tree and kept in its media cache, keyed by the program and the
+// recipe, then copied to the output. Every test runs in a process of its own, so this is what
+// makes a fixture once for all of them. Test processes running at once may make one entry
+// together: each writes a name of its own and renames it into place.
+bool runFfmpegCached(const QStringList& args);
+// The folder of that cache.
+QString mediaCacheFolder();
+
+// The ffprobe program the build found.
+QString ffprobeProgram();
+
 // A float WAV file; one vector per channel, all of one length.
 void writeWav(const QString& path, int rate, const std::vector<std::vector<float>>& channels);
 

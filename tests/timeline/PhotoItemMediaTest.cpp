@@ -103,6 +103,15 @@ TEST_F(PhotoItemMediaTest, AFailedCopyIsLoggedAndMakesNoItem)
     EXPECT_TRUE(log.contains("Error In: loadImageFromPath:"));
     EXPECT_FALSE(QFileInfo::exists(temp("gone.png"))) << "the reserved name is given back";
 
+    // A picture's header without its pixels makes no copy.
+    QFile broken(folders.inputPath("header.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000"));
+    broken.close();
+    PhotoItemModel headerOnly;
+    EXPECT_FALSE(headerOnly.loadImageFromPath(broken.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(temp("header.jpg")));
+
     // A temporary folder that cannot be written.
     const QString photo = writePhoto(folders.inputPath("p.png"), 20, 20);
     ::chmod(QFile::encodeName(folders.tempPath()).constData(), 0500);

@@ -92,7 +92,7 @@ protected:
         auto entry = std::make_shared<PhotoTemplateModel>();
         EXPECT_TRUE(entry->loadPhotosFromPaths({writePhoto(folders.inputPath(name), 160, 120, color)}, -1));
         // A motion template, as an import gives one; the track applies it.
-        if (const auto motion = store.informationOfQuartzType(1, QStringLiteral("ZoomIn.qtz")))
+        if (const auto motion = templates.store().informationOfQuartzType(1, QStringLiteral("ZoomIn.qtz")))
             entry->setSlideTemplateDicInfo(*motion);
         if (auto item = entry->photoLineItem()) {
             item->useTransitionOrNot(false);
@@ -110,12 +110,8 @@ protected:
 
     FolderScope folders;
     Size previousSize;
-    RenderController store;
     // The players take the store when they are made.
-    struct UseStore {
-        explicit UseStore(RenderController& store) { g_renderController = &store; }
-        ~UseStore() { g_renderController = nullptr; }
-    } useStore{store};
+    StoreScope templates;
     fakes::FakeMainWnd mainWnd;
     PhotoLineViewController track;
     PlayControl player;
@@ -215,8 +211,8 @@ TEST_F(PhotoTrackPlaybackTest, EditingTheTrackWhileTheRenderThreadDrawsIt)
 
 TEST_F(PhotoTrackPlaybackTest, TemplatesDroppedOnEntriesByKind)
 {
-    const auto motion = store.informationOfQuartzType(1, QStringLiteral("ZoomIn.qtz"));
-    const auto transition = store.informationOfQuartzType(3, QStringLiteral("Dissolve.qtz"));
+    const auto motion = templates.store().informationOfQuartzType(1, QStringLiteral("ZoomIn.qtz"));
+    const auto transition = templates.store().informationOfQuartzType(3, QStringLiteral("Dissolve.qtz"));
     ASSERT_TRUE(motion && transition);
     auto single = importedEntry("s.png", Qt::red, 3);
     auto segment = segmentEntry({photoItem(3), photoItem(3)}, 3);

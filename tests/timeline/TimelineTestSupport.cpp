@@ -4,6 +4,7 @@
 #include "model/items/PhotoLineItemVideo.h"
 #include "model/items/SlideLineItem.h"
 #include "picture/CIColor.h"
+#include "render/RenderController.h"
 #include "timeline/PhotoLineModel.h"
 
 #include <QFile>
@@ -26,6 +27,10 @@ FolderScope::~FolderScope()
     setG_ProjectPath(m_previousProject);
     g_TimeLineRate = 1.0f;
 }
+
+StoreScope::StoreScope() : m_store(std::make_unique<RenderController>()) { g_renderController = m_store.get(); }
+
+StoreScope::~StoreScope() { g_renderController = nullptr; }
 
 namespace {
 QMutex g_logMutex;

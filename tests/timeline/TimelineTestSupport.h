@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class RenderController;
+
 namespace timelinetest {
 
 // Points g_TempPath and g_ProjectPath at fresh folders and the zoom at 1 while it lives.
@@ -28,6 +30,19 @@ public:
 private:
     QTemporaryDir m_temp, m_project, m_input;
     QString m_previousTemp, m_previousProject;
+};
+
+// The shipped templates' store, set as g_renderController while it lives.
+class StoreScope {
+public:
+    StoreScope();
+    ~StoreScope();
+    StoreScope(const StoreScope&) = delete;
+    StoreScope& operator=(const StoreScope&) = delete;
+    RenderController& store() { return *m_store; }
+
+private:
+    std::unique_ptr<RenderController> m_store;
 };
 
 // Collects the log lines written while it lives.

@@ -1,0 +1,115 @@
+// The photo track's imports and entry moves.
+#include "timeline/PhotoLineViewController.h"
+
+#include "foundation/MainThread.h"
+#include "foundation/MonotonicClock.h"
+#include "model/Globals.h"
+#include "render/RenderController.h"
+#include "timeline/PhotoImportWork.h"
+#include "timeline/TimelineLog.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+constexpr int kMotionKind = 1, kTransitionKind = 3;
+} // namespace
+
+const QStringList& PhotoLineViewController::aryTransNames_()
+{
+    static const QStringList names{
+        QStringLiteral("Fold 1.qtz"),        QStringLiteral("Float Up.qtz"), QStringLiteral("Furl1.qtz"),
+        QStringLiteral("Evert2.qtz"),        QStringLiteral("Close3.qtz"),   QStringLiteral("Page Curl Mid.qtz"),
+        QStringLiteral("Mid Open.qtz"),      QStringLiteral("Zoom Dissolve.qtz"), QStringLiteral("Dissolve.qtz"),
+        QStringLiteral("Circle Close.qtz")};
+    return names;
+}
+
+void PhotoLineViewController::applyNewEntryDefaults(PhotoTemplateModel& entry, int insertPort) const
+{
+    const RenderController* store = g_renderController.load();
+    const QString motion = MonotonicClock::nanoseconds() % 2 == 0 ? QStringLiteral("ZoomIn.qtz") : QStringLiteral("ZoomOut.qtz");
+    if (const auto info = store ? store->informationOfQuartzType(kMotionKind, motion) : std::nullopt)
+        entry.setSlideTemplateDicInfo(*info);
+    const QString& transition = aryTransNames_()[qsizetype(MonotonicClock::nanoseconds() % 10)];
+    if (const auto info = store ? store->informationOfQuartzType(kTransitionKind, transition) : std::nullopt)
+        entry.setTransTemplateDicInfo(*info);
+    entry.setIsContainTransition_(insertPort != 0);
+}
+
+bool PhotoLineViewController::loadTemplateFromPaths(const QStringList& paths, int insertPort)
+{
+    view(); // the new entries are centred in the track's view
+    const int count = int(m_model.aryTemplateItems().size());
+    const QVariantMap argument{{QStringLiteral("ImagePaths"), paths},
+                               {QStringLiteral("InsertPort"), insertPort < 0 ? count : insertPort}};
+
+    // Every hand-off goes through the main thread's queue in order, so the entries land in file
+    // order between the sheet's start and its end. The worker does not wait for the main thread:
+    // it reads the next file while an entry is placed. Each job holds its work, so a canceled
+    // work's late entries are known and dropped.
+    const QPointer<PhotoLineViewController> self(this);
+    // The sheet's start and end go even to a canceled import's track; its entries do not.
+    using Job = std::function<void(PhotoLineViewController&, PhotoImportWork&)>;
+    auto onMain = [self](std::shared_ptr<PhotoImportWork> work, Job fn, bool evenIfCanceled) {
+        performOnMainThread([self, work = std::move(work), fn = std::move(fn), evenIfCanceled] {
+            if (self && (evenIfCanceled || !work->isCanceled()))
+                fn(*self, *work);
+        }, false);
+    };
+    auto work = std::make_shared<PhotoImportWork>(
+        argument.value(QStringLiteral("ImagePaths")).toStringList(), view()->frame().size.height,
+        [onMain](PhotoImportWork& work, std::shared_ptr<PhotoTemplateModel> entry) {
+            onMain(work.shared_from_this(), [entry = std::move(entry)](PhotoLineViewController& track, PhotoImportWork& work) {
+                track.placeImportedEntry(work, entry);
+            }, false);
+        });
+    m_imports.push_back({work, argument.value(QStringLiteral("InsertPort")).toInt()});
+
+    detachNewThread([work, onMain] {
+        const int total = int(work->paths().size());
+        onMain(work, [total](PhotoLineViewController& track, PhotoImportWork&) { track.startLoadPhoto(total); }, true);
+        work->start();
+        onMain(work, [](PhotoLineViewController& track, PhotoImportWork& work) { track.finishImport(work); }, true);
+    });
+    return true;
+}
+
+void PhotoLineViewController::placeImportedEntry(const PhotoImportWork& work, const std::shared_ptr<PhotoTemplateModel>& entry)
+{
+    const auto import = std::find_if(m_imports.begin(), m_imports.end(), [&](const Import& i) { return i.work.get() == &work; });
+    if (import == m_imports.end() || !entry)
+        return;
+    // Entries may have gone since the last placement.
+    const int p = std::clamp(import->insertPort, 0, int(m_model.aryTemplateItems().size()));
+    entry->setDelegate(this);
+    applyNewEntryDefaults(*entry, p);
+    insertTemplateItems({entry}, p);
+    import->insertPort = p + 1;
+    finishOneItemAdd();
+}
+
+void PhotoLineViewController::finishImport(const PhotoImportWork& work)
+{
+    std::erase_if(m_imports, [&](const Import& i) { return i.work.get() == &work; });
+    endLoadPhoto();
+    refreshTemplateItemPoint();
+    qCInfo(lcTimeline) << "finish loadddd";
+}
+
+void PhotoLineViewController::cancelImports()
+{
+    // The threads run on to the end of their current file; nothing they hand over is placed.
+    for (const Import& import : m_imports)
+        import.work->cancel();
+    m_imports.clear();
+}
+
+bool PhotoLineViewController::moveTemplateItems(const QList<int>& indexes, int insertIndex)
+{
+    if (!m_model.moveTemplateItems(indexes, insertIndex))
+        return false;
+    refreshTemplateItemPoint();
+    return true;
+}
