@@ -15,7 +15,8 @@ namespace {
 
 std::shared_ptr<const QCComposition> shipped(const char* relative)
 {
-    return QCComposition::compositionWithFile(QStringLiteral(STUDIO_RESOURCE_DIR "/Template/") + QString::fromUtf8(relative));
+    return QCComposition::compositionWithFile(QStringLiteral(STUDIO_RESOURCE_DIR "/Template/")
+                                              + QString::fromUtf8(relative));
 }
 
 QImage picture(QSize size, int hue)
@@ -33,8 +34,9 @@ QImage picture(QSize size, int hue)
 
 CIImage sharpen(const CIImage& img)
 {
-    return CIFilter::apply(QStringLiteral("CISharpenLuminance"),
-                           {{QStringLiteral("inputImage"), QVariant::fromValue(img)}, {QStringLiteral("inputSharpness"), 0.4}});
+    return CIFilter::apply(
+        QStringLiteral("CISharpenLuminance"),
+        {{QStringLiteral("inputImage"), QVariant::fromValue(img)}, {QStringLiteral("inputSharpness"), 0.4}});
 }
 
 // state.range(0) == 1 also draws the (lazy) snapshot into a bitmap, as the consumer later does.
@@ -68,11 +70,26 @@ void BM_Transition(benchmark::State& state, const char* file)
     r.setValue(QVariant::fromValue(CIImage::imageWithQImage(picture(QSize(1280, 720), 200))), QStringLiteral("ImageB"));
     run(state, r, 0.05, 0.95, true);
 }
-BENCHMARK_CAPTURE(BM_Transition, Dissolve, "Transitions/09 Dissolve/Dissolve.qtz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Transition, ZoomDissolve, "Transitions/08 Zoom Dissolve/Zoom Dissolve.qtz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Transition, PageCurlMid, "Transitions/06 Page Curl Mid/Page Curl Mid.qtz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Transition, CircleClose, "Transitions/10 Circle Close/Circle Close.qtz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Transition, Fold1, "Transitions/01 Fold 1/Fold 1.qtz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transition, Dissolve, "Transitions/09 Dissolve/Dissolve.qtz")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transition, ZoomDissolve, "Transitions/08 Zoom Dissolve/Zoom Dissolve.qtz")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transition, PageCurlMid, "Transitions/06 Page Curl Mid/Page Curl Mid.qtz")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transition, CircleClose, "Transitions/10 Circle Close/Circle Close.qtz")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transition, Fold1, "Transitions/01 Fold 1/Fold 1.qtz")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Four photos visible at once (a full page of the grid, a stretch of the carousel).
 void BM_Slideshow(benchmark::State& state, const char* file, double t0, double t1)
@@ -80,16 +97,25 @@ void BM_Slideshow(benchmark::State& state, const char* file, double t0, double t
     QCRenderer r(QSize(1280, 720), shipped(file));
     QVariantList images;
     for (int i = 0; i < 12; ++i)
-        images << QVariantMap{{QStringLiteral("Image"),
-                               QVariant::fromValue(CIImage::imageWithQImage(picture(QSize(640, 480), i * 30)))}};
+        images << QVariantMap{
+            {QStringLiteral("Image"), QVariant::fromValue(CIImage::imageWithQImage(picture(QSize(640, 480), i * 30)))}};
     r.setValue(images, QStringLiteral("Images"));
-    r.setValue(QVariant::fromValue(CIImage::imageWithQImage(picture(QSize(1280, 720), 300))), QStringLiteral("BackgroundImage"));
+    r.setValue(QVariant::fromValue(CIImage::imageWithQImage(picture(QSize(1280, 720), 300))),
+               QStringLiteral("BackgroundImage"));
     run(state, r, t0, t1, true);
 }
-BENCHMARK_CAPTURE(BM_Slideshow, Grid, "Slideshows/01 Grid/Grid.qtz", 9.5, 11.5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Slideshow, Grid, "Slideshows/01 Grid/Grid.qtz", 9.5, 11.5)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Slideshow, StackOfPrints, "Slideshows/03 Stack of Prints/StackOfPrints.qtz", 9.5, 11.5)
-    ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Slideshow, Carousel, "Slideshows/05 Carousel/Carousel.qtz", 7.5, 9.5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Slideshow, Carousel, "Slideshows/05 Carousel/Carousel.qtz", 7.5, 9.5)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Text(benchmark::State& state, const char* file)
 {
@@ -119,9 +145,11 @@ void BM_Gallery(benchmark::State& state, const char* file)
         benchmark::DoNotOptimize(r.snapshotImage().constBits());
     }
 }
-BENCHMARK_CAPTURE(BM_Gallery, Transition, "Transitions/08 Zoom Dissolve/Zoom Dissolve.qtz")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Gallery, Transition, "Transitions/08 Zoom Dissolve/Zoom Dissolve.qtz")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Gallery, Motion, "Motions/01 Zoom In/ZoomIn.qtz")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Gallery, Slideshow, "Slideshows/03 Stack of Prints/StackOfPrints.qtz")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Gallery, Slideshow, "Slideshows/03 Stack of Prints/StackOfPrints.qtz")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Gallery, Text, "Texts/01 Fade/Fade.qtz")->Unit(benchmark::kMillisecond);
 
 // The composer's own part: render into its frame, no picture-layer conversion.
@@ -142,7 +170,9 @@ void BM_RenderOnly(benchmark::State& state, const char* file)
         benchmark::DoNotOptimize(r.snapshotImage().constBits());
     }
 }
-BENCHMARK_CAPTURE(BM_RenderOnly, Dissolve, "Transitions/09 Dissolve/Dissolve.qtz")->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderOnly, Dissolve, "Transitions/09 Dissolve/Dissolve.qtz")
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderOnly, Grid, "Slideshows/01 Grid/Grid.qtz")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderOnly, Fade, "Texts/01 Fade/Fade.qtz")->Arg(40)->Unit(benchmark::kMillisecond);
 

@@ -31,8 +31,9 @@ std::vector<CGContextRef> drawFrames(const CXFFMovieFileOutput& out, const QStri
     std::vector<CGContextRef> frames;
     const QString raw = QDir(folder).filePath("source.bgra");
     QProcess p;
-    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30",
-                          "-frames:v", QString::number(count), "-pix_fmt", "bgra", "-f", "rawvideo", raw});
+    p.start("ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30",
+             "-frames:v", QString::number(count), "-pix_fmt", "bgra", "-f", "rawvideo", raw});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return frames;
     QFile file(raw);
@@ -78,9 +79,9 @@ double writeWithFfmpeg(const QString& path, int frames)
 {
     const auto start = std::chrono::steady_clock::now();
     QProcess p;
-    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30",
-                          "-frames:v", QString::number(frames), "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "medium",
-                          "-b:v", "8000k", path});
+    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "testsrc2=size=1280x720:rate=30", "-frames:v", QString::number(frames), "-pix_fmt", "yuv420p",
+                       "-c:v", "libx264", "-preset", "medium", "-b:v", "8000k", path});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -45,7 +45,7 @@ struct Options : harness::CommonOptions {
 };
 
 const char* const kUsage = "usage: export_dvd --out FOLDER [--iso] [--menu N] [--pal] [--wide] [--music FILE] "
-                         "[--seconds-per-photo S] PHOTO...\n";
+                           "[--seconds-per-photo S] PHOTO...\n";
 
 bool parse(const QStringList& args, Options& o)
 {
@@ -102,7 +102,8 @@ int main(int argc, char** argv)
     if (!parse(app.arguments(), o))
         return 2;
     const QString outFolder = QFileInfo(o.out).absoluteFilePath();
-    const QString name = QFileInfo(outFolder).fileName().isEmpty() ? QStringLiteral("DVD") : QFileInfo(outFolder).fileName();
+    const QString name = QFileInfo(outFolder).fileName().isEmpty() ? QStringLiteral("DVD")
+                                                                   : QFileInfo(outFolder).fileName();
     // The folder is the user's: it is not made here, and it must take the result before the
     // render starts.
     QString folderError;
@@ -155,8 +156,8 @@ int main(int argc, char** argv)
     std::function<void()> cancelRunning = [&converter] { converter.cancel(); };
     const TerminationSignals stopSignals([&cancelRunning](int) { cancelRunning(); });
     converter.exportToFile(rendered);
-    harness::spinUntil(app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); },
-                       "export_dvd: render");
+    harness::spinUntil(
+        app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); }, "export_dvd: render");
     const double renderSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     harness::endRender(player);
     if (TerminationSignals::received())
@@ -191,8 +192,8 @@ int main(int argc, char** argv)
     if (TerminationSignals::received())
         workflow->cancel();
     std::thread worker([workflow] { workflow->start(); });
-    harness::spinUntil(app, [&] { return done.done.load(); }, [&] { return workflow->progress(); },
-                       "export_dvd: authoring");
+    harness::spinUntil(
+        app, [&] { return done.done.load(); }, [&] { return workflow->progress(); }, "export_dvd: authoring");
     worker.join();
     if (TerminationSignals::received())
         return harness::endOnSignal("export_dvd");
@@ -206,8 +207,8 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "export_dvd: wrote %s%s%s\n", qPrintable(workflow->resultFolderPath()), o.iso ? " and " : "",
                  qPrintable(workflow->resultIsoPath()));
-    std::fprintf(stderr, "export_dvd: render %.2f s, authoring %.2f s, total %.2f s (%.2fx real time)\n",
-                 renderSeconds, totalSeconds - renderSeconds, totalSeconds, totalSeconds / std::max(length, 0.001));
+    std::fprintf(stderr, "export_dvd: render %.2f s, authoring %.2f s, total %.2f s (%.2fx real time)\n", renderSeconds,
+                 totalSeconds - renderSeconds, totalSeconds, totalSeconds / std::max(length, 0.001));
     std::printf("title_seconds=%.2f\n", titleSeconds);
     return 0;
 }

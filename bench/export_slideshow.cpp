@@ -32,7 +32,7 @@ struct Options : harness::CommonOptions {
 };
 
 const char* const kUsage = "usage: export_slideshow --out FILE.mov [--music FILE] [--size WxH] [--fps N] [--kbps N] "
-                         "[--seconds-per-photo S] PHOTO...\n";
+                           "[--seconds-per-photo S] PHOTO...\n";
 
 bool parse(const QStringList& args, Options& o)
 {
@@ -49,8 +49,8 @@ bool parse(const QStringList& args, Options& o)
                     o.width = wh[0].toInt(&okW);
                     o.height = wh[1].toInt(&okH);
                 }
-                if (!okW || !okH || o.width < 16 || o.height < 16 || o.width > 7680 || o.height > 4320
-                    || o.width % 2 || o.height % 2) {
+                if (!okW || !okH || o.width < 16 || o.height < 16 || o.width > 7680 || o.height > 4320 || o.width % 2
+                    || o.height % 2) {
                     err = "--size takes an even WxH between 16x16 and 7680x4320";
                     return false;
                 }
@@ -132,8 +132,8 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     converter.exportToFile(QFileInfo(o.out).absoluteFilePath());
-    harness::spinUntil(app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); },
-                       "export_slideshow:");
+    harness::spinUntil(
+        app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); }, "export_slideshow:");
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     harness::endRender(player);
     if (TerminationSignals::received())

@@ -163,7 +163,6 @@ BENCHMARK(BM_ArchiveTimelineOnly)->Unit(benchmark::kMillisecond);
 // 1: with the items' thumbnails; 0: the store's part alone (listing and reading the timeline).
 BENCHMARK(BM_OpenProject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-
 int main(int argc, char** argv)
 {
     // A failing save alerts; recorded here, the run goes on (the benchmark reports the failure).

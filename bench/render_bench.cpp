@@ -175,7 +175,8 @@ void fullSizePhotoFrame(benchmark::State& state)
 {
     Fixture& f = Fixture::shared();
     const QString path = f.writePhoto(QStringLiteral("twelve.jpg"), 4000, 3000, 5);
-    auto item = PhotoLineItem::itemWithSourceImagePath(path, f.writePhoto(QStringLiteral("twelve-small.jpg"), 640, 480, 5));
+    auto item = PhotoLineItem::itemWithSourceImagePath(path,
+                                                       f.writePhoto(QStringLiteral("twelve-small.jpg"), 640, 480, 5));
     zoomMotion(*item);
     PictureCache::shared().clear();
     const int missesBefore = PictureCache::shared().misses();
@@ -199,11 +200,23 @@ void fullSizePhotoFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(photoWithMotion)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(photoWithMotion)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(transitionFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(slideshowFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(textOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(fullSizePhotoFrame)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(fullSizePhotoFrame)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

@@ -24,7 +24,10 @@
 
 namespace {
 
-int threadCount() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+int threadCount()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // Runs fn(i) for i in [0, n) on every core.
 template <typename Fn>
@@ -70,8 +73,8 @@ double scaledDecodeFloor(const QStringList& paths)
     std::atomic<int> decoded{0};
     parallelFor(int(paths.size()), [&](int i) {
         QImageReader reader(paths[i]);
-        const QSize size = reader.size().scaled(int(PhotoItemMedia::kSmallCopyWidth), int(PhotoItemMedia::kSmallCopyHeight),
-                                                Qt::KeepAspectRatio);
+        const QSize size = reader.size().scaled(int(PhotoItemMedia::kSmallCopyWidth),
+                                                int(PhotoItemMedia::kSmallCopyHeight), Qt::KeepAspectRatio);
         reader.setScaledSize(size);
         if (!reader.read().isNull())
             ++decoded;

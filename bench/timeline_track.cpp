@@ -33,7 +33,10 @@ public:
     CIImage previewImageAtTime(float) override { return frame(); }
 
 private:
-    static CIImage frame() { return CIImage::imageWithColor(CIColor(0, 0, 1)).imageByCroppingToRect(CIRect(0, 0, 160, 120)); }
+    static CIImage frame()
+    {
+        return CIImage::imageWithColor(CIColor(0, 0, 1)).imageByCroppingToRect(CIRect(0, 0, 160, 120));
+    }
 };
 
 std::shared_ptr<PhotoTemplateModel> tiled(PhotoTemplateModel::Tiles tiles, bool single)
@@ -52,7 +55,8 @@ std::shared_ptr<PhotoItemModel> tile(std::shared_ptr<PhotoLineItem> item)
 }
 
 // Mixed entries; photos come from makePhoto.
-PhotoLineModel::Entries makeEntries(const std::function<std::shared_ptr<PhotoLineItem>()>& makePhoto, const QString& clipPath)
+PhotoLineModel::Entries makeEntries(const std::function<std::shared_ptr<PhotoLineItem>()>& makePhoto,
+                                    const QString& clipPath)
 {
     PhotoLineModel::Entries entries;
     for (int i = 0; i < kEntries; ++i) {
@@ -110,7 +114,8 @@ PhotoLineModel& modelTrack()
 {
     if (!g_model) {
         g_model = std::make_unique<PhotoLineModel>();
-        g_model->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1, nullptr);
+        g_model->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1,
+                                     nullptr);
         g_model->flushZoomValue();
         g_model->publishSnapshot();
     }
@@ -122,7 +127,8 @@ PhotoLineViewController& controllerTrack()
     if (!g_controller) {
         g_controller = std::make_unique<PhotoLineViewController>();
         g_controller->view()->resize(200000, 100);
-        g_controller->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip), -1);
+        g_controller->insertTemplateItems(makeEntries([] { return std::make_shared<PhotoLineItem>(); }, fixture().clip),
+                                          -1);
     }
     return *g_controller;
 }
@@ -212,7 +218,8 @@ void BM_ThousandPhotoTrackPictureMemory(benchmark::State& state)
         qint64 thumbnails = 0;
         for (const auto& e : track.aryTemplateItems())
             for (const auto& t : e->aryPhotoItems())
-                thumbnails += t->thumbnailImage_().sizeInBytes() + t->photoLineItem()->imgTransitionThumb().sizeInBytes();
+                thumbnails += t->thumbnailImage_().sizeInBytes()
+                              + t->photoLineItem()->imgTransitionThumb().sizeInBytes();
         state.counters["thumbnail_MB"] = double(thumbnails) / 1e6;
         state.counters["resident_growth_MB"] = double(residentBytes() - before) / 1e6;
     }

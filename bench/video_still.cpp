@@ -35,9 +35,27 @@ QString clip(int gop)
     // Made under another name and renamed, so an interrupted run leaves no half clip behind to be kept.
     const QString part = path + ".part.mp4";
     QProcess p;
-    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
-                          "-t", "20", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "12000k", "-g",
-                          QString::number(gop), part});
+    p.start("ffmpeg", {"-hide_banner",
+                       "-loglevel",
+                       "error",
+                       "-y",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "testsrc2=size=1920x1080:rate=30",
+                       "-t",
+                       "20",
+                       "-pix_fmt",
+                       "yuv420p",
+                       "-c:v",
+                       "libx264",
+                       "-preset",
+                       "veryfast",
+                       "-b:v",
+                       "12000k",
+                       "-g",
+                       QString::number(gop),
+                       part});
     p.waitForFinished(-1);
     QFile::rename(part, path);
     return path;

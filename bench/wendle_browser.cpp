@@ -57,7 +57,10 @@ Options parse(int argc, char** argv)
     return o;
 }
 
-QString photoPath(const Options& o, int i) { return QDir(o.folder).filePath(QString("photo_%1.jpg").arg(i, 5, 10, QChar('0'))); }
+QString photoPath(const Options& o, int i)
+{
+    return QDir(o.folder).filePath(QString("photo_%1.jpg").arg(i, 5, 10, QChar('0')));
+}
 
 // A photo-like picture: a gradient with shapes and grain, so the JPEG is of a realistic size.
 void makePhoto(const Options& o, int i)
@@ -73,7 +76,8 @@ void makePhoto(const Options& o, int i)
     for (int k = 0; k < 40; ++k) {
         p.setBrush(QColor::fromHsv(rng.bounded(360), 120 + rng.bounded(120), 80 + rng.bounded(170), 160));
         p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(rng.bounded(o.width), rng.bounded(o.height)), 50 + rng.bounded(600), 50 + rng.bounded(400));
+        p.drawEllipse(QPointF(rng.bounded(o.width), rng.bounded(o.height)), 50 + rng.bounded(600),
+                      50 + rng.bounded(400));
     }
     p.end();
     for (int y = 0; y < o.height; y += 2) {
@@ -121,7 +125,8 @@ void generate(const Options& o)
         return;
     std::printf("making %zu photos of %d x %d in %s ...\n", missing.size(), o.width, o.height, qPrintable(o.folder));
     std::fflush(stdout);
-    const double s = onThreads(o.jobs, static_cast<int>(missing.size()), [&](int k) { makePhoto(o, missing[static_cast<size_t>(k)]); });
+    const double s = onThreads(o.jobs, static_cast<int>(missing.size()),
+                               [&](int k) { makePhoto(o, missing[static_cast<size_t>(k)]); });
     std::printf("made in %.1f s\n", s);
 }
 
@@ -259,11 +264,12 @@ int main(int argc, char** argv)
     std::printf("longest main-thread gap %.1f ms (goal <= 50), of which main-thread work %.1f ms\n", run.longestStallMs,
                 run.busyInLongestGapMs);
     std::printf("longest main-thread work between two ticks %.1f ms\n", run.longestBusyMs);
-    std::printf("floor (scaled reader, all cores) %.2f s = %.1f photos/s (mean of %.2f s before, %.2f s after)\n", floor, o.count / floor,
-                floorBefore, floorAfter);
+    std::printf("floor (scaled reader, all cores) %.2f s = %.1f photos/s (mean of %.2f s before, %.2f s after)\n",
+                floor, o.count / floor, floorBefore, floorAfter);
     std::printf("browser thumbnails      %d in %.2f s = %.1f photos/s\n", run.thumbnails, run.allThumbnailsSeconds,
                 run.thumbnails / std::max(1e-9, run.allThumbnailsSeconds));
     std::printf("ratio to floor          %.2f (goal >= 0.8)\n", floor / std::max(1e-9, run.allThumbnailsSeconds));
-    std::printf("thumbnail cache         %.1f MB (cap %.0f MB)\n", run.cacheBytes / 1048576.0, run.cacheLimit / 1048576.0);
+    std::printf("thumbnail cache         %.1f MB (cap %.0f MB)\n", run.cacheBytes / 1048576.0,
+                run.cacheLimit / 1048576.0);
     return run.thumbnails == o.count ? 0 : 1;
 }

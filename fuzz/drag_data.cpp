@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // What the galleries put on a drag reads back as the same template.
     const QVariantMap first = store().informationOfQuartzType(1, 0);
-    const auto back = QuartzPreviewDrag::informationFromDragData(QuartzPreviewDrag::dragDataOfInformation(first), store());
-    if (first.isEmpty() || !back || back->value(QStringLiteral("QuartzName")) != first.value(QStringLiteral("QuartzName")))
+    const auto back = QuartzPreviewDrag::informationFromDragData(QuartzPreviewDrag::dragDataOfInformation(first),
+                                                                 store());
+    if (first.isEmpty() || !back
+        || back->value(QStringLiteral("QuartzName")) != first.value(QStringLiteral("QuartzName")))
         __builtin_trap(); // the shipped templates did not load
     return 0;
 }

@@ -41,10 +41,10 @@ void readHeader(const QByteArray& data)
     const QByteArray again = KeyedArchiver::archivedDataWithRootObject(header);
     check(!again.isEmpty());
     const auto back = KeyedUnarchiver::unarchiveRootObject<ProjectInfoItem>(again);
-    check(back && back->strProjectName() == name && back->strProjectCreationDate() == date &&
-          back->iProjectLength() == length && back->szProjectResolution() == size &&
-          back->bKeepStandardRatio() == header->bKeepStandardRatio() &&
-          back->imgPreviewImage().size() == header->imgPreviewImage().size());
+    check(back && back->strProjectName() == name && back->strProjectCreationDate() == date
+          && back->iProjectLength() == length && back->szProjectResolution() == size
+          && back->bKeepStandardRatio() == header->bKeepStandardRatio()
+          && back->imgPreviewImage().size() == header->imgPreviewImage().size());
 }
 
 void readTimeline(const QByteArray& data)

@@ -193,9 +193,9 @@ CIImage HarnessTimeline::getVideoImageAtTime(double t)
 }
 
 namespace {
-const QStringList kTransitionNames = {"Fold 1.qtz",    "Float Up.qtz",      "Furl1.qtz", "Evert2.qtz",
-                                      "Close3.qtz",    "Page Curl Mid.qtz", "Mid Open.qtz",
-                                      "Zoom Dissolve.qtz", "Dissolve.qtz",   "Circle Close.qtz"};
+const QStringList kTransitionNames = {"Fold 1.qtz",   "Float Up.qtz",      "Furl1.qtz",    "Evert2.qtz",
+                                      "Close3.qtz",   "Page Curl Mid.qtz", "Mid Open.qtz", "Zoom Dissolve.qtz",
+                                      "Dissolve.qtz", "Circle Close.qtz"};
 } // namespace
 
 bool applyDefaults(PhotoLineItem& item, const RenderController& store, bool first, double seconds)
@@ -218,8 +218,8 @@ bool applyDefaults(PhotoLineItem& item, const RenderController& store, bool firs
     return motion.has_value();
 }
 
-int appendPhotos(const QStringList& photos, const RenderController& store, double secondsPerPhoto,
-                 const char* program, SlideshowTrack& track)
+int appendPhotos(const QStringList& photos, const RenderController& store, double secondsPerPhoto, const char* program,
+                 SlideshowTrack& track)
 {
     int skipped = 0;
     for (const QString& photo : photos) {

@@ -36,8 +36,8 @@ struct CommonOptions {
 
 // Reads a harness's option with its value, if it takes one. Returns false with error set when
 // the option is not valid; sets known to false when the option is not the harness's own.
-using OwnOption = std::function<bool(const QString& option, const std::function<bool(QString&)>& value,
-                                     bool& known, QString& error)>;
+using OwnOption =
+    std::function<bool(const QString& option, const std::function<bool(QString&)>& value, bool& known, QString& error)>;
 
 // Parses --out, --music, --seconds-per-photo and the photos; other options go to own. A bad
 // command line is reported under the program's name, with the usage line.
@@ -114,8 +114,8 @@ bool applyDefaults(PhotoLineItem& item, const RenderController& store, bool firs
 
 // Appends each readable photo with its defaults to the track; the others are reported on
 // stderr under the program's name. Returns how many were skipped.
-int appendPhotos(const QStringList& photos, const RenderController& store, double secondsPerPhoto,
-                 const char* program, SlideshowTrack& track);
+int appendPhotos(const QStringList& photos, const RenderController& store, double secondsPerPhoto, const char* program,
+                 SlideshowTrack& track);
 
 // The music as one audio item over the whole timeline, repeated end to end, the last piece
 // faded out over at least 3 s. Unreadable music is reported under the program's name.

@@ -11,12 +11,21 @@ namespace {
 
 std::atomic<AlertRecorder*> g_recorder{nullptr};
 
-int panelCode(int index) { return index == 0 ? AlertDefaultReturn : index == 1 ? AlertAlternateReturn : AlertOtherReturn; }
-int alertCode(int index) { return AlertFirstButtonReturn + index; }
+int panelCode(int index)
+{
+    return index == 0 ? AlertDefaultReturn : index == 1 ? AlertAlternateReturn : AlertOtherReturn;
+}
+int alertCode(int index)
+{
+    return AlertFirstButtonReturn + index;
+}
 
 } // namespace
 
-AlertRecorder::AlertRecorder() { g_recorder = this; }
+AlertRecorder::AlertRecorder()
+{
+    g_recorder = this;
+}
 
 AlertRecorder::~AlertRecorder()
 {
@@ -107,7 +116,9 @@ int AlertPanel::run(const QString& title, const QString& message, const QString&
             buttons.append(nullptr);
             continue;
         }
-        const auto role = i == 0 ? QMessageBox::AcceptRole : i == 1 ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
+        const auto role = i == 0   ? QMessageBox::AcceptRole
+                          : i == 1 ? QMessageBox::RejectRole
+                                   : QMessageBox::DestructiveRole;
         buttons.append(box.addButton(record.buttons[i], role));
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
@@ -143,7 +154,8 @@ int Alert::runModal(QWidget* parent)
         enabled.append(true);
     }
     if (auto* r = g_recorder.load())
-        return r->answer({m_messageText, m_informativeText, titles, enabled, 0, false}, AlertFirstButtonReturn, alertCode);
+        return r->answer({m_messageText, m_informativeText, titles, enabled, 0, false}, AlertFirstButtonReturn,
+                         alertCode);
 
     QMessageBox box(parent);
     box.setText(m_messageText);
@@ -168,8 +180,14 @@ void Alert::beginSheetModal(QWidget* window, std::function<void(int)> done)
         enabled.append(true);
     }
     if (auto* r = g_recorder.load()) {
-        const int code = r->answer({m_messageText, m_informativeText, titles, enabled, 0, true}, AlertFirstButtonReturn, alertCode);
-        performOnMainThread([done = std::move(done), code] { if (done) done(code); }, false);
+        const int code = r->answer({m_messageText, m_informativeText, titles, enabled, 0, true}, AlertFirstButtonReturn,
+                                   alertCode);
+        performOnMainThread(
+            [done = std::move(done), code] {
+                if (done)
+                    done(code);
+            },
+            false);
         return;
     }
     auto* box = new QMessageBox(window);

@@ -13,13 +13,17 @@ class QWidget;
 // Answers of AlertPanel::run.
 enum AlertPanelReturn : int { AlertDefaultReturn = 1, AlertAlternateReturn = 0, AlertOtherReturn = -1 };
 // Answers of Alert: the first added button answers 1000, the next 1001, ...
-enum AlertButtonReturn : int { AlertFirstButtonReturn = 1000, AlertSecondButtonReturn = 1001, AlertThirdButtonReturn = 1002 };
+enum AlertButtonReturn : int {
+    AlertFirstButtonReturn = 1000,
+    AlertSecondButtonReturn = 1001,
+    AlertThirdButtonReturn = 1002
+};
 
 struct AlertRecord {
-    QString title;          // the message text in bold
-    QString message;        // the informative text
-    QStringList buttons;    // in order: default, alternate, other (or as added)
-    QList<bool> enabled;    // per button
+    QString title;       // the message text in bold
+    QString message;     // the informative text
+    QStringList buttons; // in order: default, alternate, other (or as added)
+    QList<bool> enabled; // per button
     int answer = 0;
     bool asSheet = false;
 };

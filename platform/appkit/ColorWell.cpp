@@ -56,9 +56,15 @@ std::optional<QColor> ColorPanel::run(const QColor& initial, QWidget* parent)
     return chosen;
 }
 
-ColorPanelScript::ColorPanelScript() : m_previous(g_colorScript) { g_colorScript = this; }
+ColorPanelScript::ColorPanelScript() : m_previous(g_colorScript)
+{
+    g_colorScript = this;
+}
 
-ColorPanelScript::~ColorPanelScript() { g_colorScript = m_previous; }
+ColorPanelScript::~ColorPanelScript()
+{
+    g_colorScript = m_previous;
+}
 
 std::optional<QColor> ColorPanelScript::answer()
 {

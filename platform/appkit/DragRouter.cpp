@@ -17,9 +17,9 @@ const char* kRouterName = "appkit_DragRouter";
 class QtDraggingInfo : public DraggingInfo {
 public:
     QtDraggingInfo(const QDropEvent* e, const QWidget* window)
-        : m_pasteboard(Pasteboard::fromMimeData(e->mimeData()))
-        , m_location(fromQPointF(e->position(), window->height()))
-        , m_fromThisProcess(e->source() != nullptr || DragSession::isDragFromThisProcess(e->mimeData()))
+        : m_pasteboard(Pasteboard::fromMimeData(e->mimeData())),
+          m_location(fromQPointF(e->position(), window->height())),
+          m_fromThisProcess(e->source() != nullptr || DragSession::isDragFromThisProcess(e->mimeData()))
     {
         const Qt::DropActions a = e->possibleActions();
         if (a & Qt::CopyAction)
@@ -76,7 +76,8 @@ DragRouter* DragRouter::install(QWidget* window)
 
 DragRouter* DragRouter::routerFor(const QWidget* window)
 {
-    return window ? window->findChild<DragRouter*>(QString::fromLatin1(kRouterName), Qt::FindDirectChildrenOnly) : nullptr;
+    return window ? window->findChild<DragRouter*>(QString::fromLatin1(kRouterName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
 }
 
 View* DragRouter::targetAt(const Point& locationInWindow, const QStringList& types) const

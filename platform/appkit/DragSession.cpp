@@ -47,10 +47,14 @@ Qt::DropActions toQt(unsigned ops)
 unsigned fromQt(Qt::DropAction a)
 {
     switch (a) {
-    case Qt::CopyAction: return DragOperationCopy;
-    case Qt::MoveAction: return DragOperationMove;
-    case Qt::LinkAction: return DragOperationLink;
-    default: return DragOperationNone;
+    case Qt::CopyAction:
+        return DragOperationCopy;
+    case Qt::MoveAction:
+        return DragOperationMove;
+    case Qt::LinkAction:
+        return DragOperationLink;
+    default:
+        return DragOperationNone;
     }
 }
 
@@ -131,4 +135,7 @@ DragRecorder::DragRecorder(unsigned answer) : m_answer(answer)
     });
 }
 
-DragRecorder::~DragRecorder() { DragSession::setHandler({}); }
+DragRecorder::~DragRecorder()
+{
+    DragSession::setHandler({});
+}

@@ -40,11 +40,11 @@ enum KeyCode : int {
     KeyCodeReturn = 36,
     KeyCodeTab = 48,
     KeyCodeSpace = 49,
-    KeyCodeDelete = 51,        // backspace
+    KeyCodeDelete = 51, // backspace
     KeyCodeEscape = 53,
     KeyCodeForwardDelete = 117,
-    KeyCodeEqual = 24,         // grows a motion frame
-    KeyCodeMinus = 27,         // shrinks it
+    KeyCodeEqual = 24, // grows a motion frame
+    KeyCodeMinus = 27, // shrinks it
     KeyCodeLeftArrow = 123,
     KeyCodeRightArrow = 124,
     KeyCodeDownArrow = 125,

@@ -24,7 +24,8 @@ constexpr int kMaxSide = 1024;
 const QSet<QString>& suffixes(const char* kind)
 {
     static const QSet<QString> audio{"mp3", "m4a", "aac", "wav", "aif", "aiff", "flac", "ogg", "oga", "opus", "wma"};
-    static const QSet<QString> video{"mov", "mp4", "m4v", "avi", "mkv", "webm", "mpg", "mpeg", "3gp", "dv", "wmv", "flv"};
+    static const QSet<QString> video{"mov", "mp4",  "m4v", "avi", "mkv", "webm",
+                                     "mpg", "mpeg", "3gp", "dv",  "wmv", "flv"};
     static const QSet<QString> image{"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "webp", "heic", "ppm", "pgm"};
     const QString k = QString::fromLatin1(kind);
     return k == "audio" ? audio : (k == "video" ? video : image);
@@ -67,7 +68,10 @@ int ImageBrowserThumbnails::bucketSide(int side)
     return std::min(kMaxSide, (s + 31) / 32 * 32);
 }
 
-QString ImageBrowserThumbnails::keyOf(const QString& path, int side) { return QString::number(side) + QLatin1Char('|') + path; }
+QString ImageBrowserThumbnails::keyOf(const QString& path, int side)
+{
+    return QString::number(side) + QLatin1Char('|') + path;
+}
 
 bool ImageBrowserThumbnails::contains(const QString& path, int side) const
 {

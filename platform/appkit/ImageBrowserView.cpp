@@ -85,7 +85,10 @@ void ImageBrowserView::setZoomValue(float zoom)
     update();
 }
 
-int ImageBrowserView::cellSide() const { return kMinSide + static_cast<int>(std::lround(zoom_ * (kMaxSide - kMinSide))); }
+int ImageBrowserView::cellSide() const
+{
+    return kMinSide + static_cast<int>(std::lround(zoom_ * (kMaxSide - kMinSide)));
+}
 
 void ImageBrowserView::setBackgroundColor(const QColor& color)
 {
@@ -230,8 +233,8 @@ const ImageBrowserView::Cell& ImageBrowserView::cellFor(ImageBrowserItem* item, 
     bool placeholder = false;
     const QImage image = imageForItem(item, side, &placeholder);
     // Keyed by what the cell shows, so a still that arrives or changes makes a new entry.
-    const QString key = item->imageUID() + QLatin1Char('|') + QString::number(side) + QLatin1Char('|') +
-                        QString::number(image.isNull() ? 0 : image.cacheKey());
+    const QString key = item->imageUID() + QLatin1Char('|') + QString::number(side) + QLatin1Char('|')
+                        + QString::number(image.isNull() ? 0 : image.cacheKey());
     auto it = cells_.find(key);
     if (it != cells_.end())
         return it.value();
@@ -240,7 +243,8 @@ const ImageBrowserView::Cell& ImageBrowserView::cellFor(ImageBrowserItem* item, 
     if (!image.isNull()) {
         // Scaled once, smoothly; every paint after that is a plain copy.
         const QSize fit = image.size().scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        cell.picture = (fit == image.size() ? image : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+        cell.picture = (fit == image.size() ? image
+                                            : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     cell.title = QFontMetrics(titleFont_).elidedText(item->imageTitle(), Qt::ElideMiddle, titleWidth);
@@ -282,12 +286,13 @@ void ImageBrowserView::drawRect(const Rect&, QPainter& painter)
         } else {
             const QSize size = cell.picture.size();
             drawImage(painter,
-                      makeRect(std::floor(picX + (m.side - size.width()) / 2.0), std::floor(picY + (m.side - size.height()) / 2.0),
-                               size.width(), size.height()),
+                      makeRect(std::floor(picX + (m.side - size.width()) / 2.0),
+                               std::floor(picY + (m.side - size.height()) / 2.0), size.width(), size.height()),
                       cell.picture);
         }
         // The title, upright, centred under the picture.
-        const Rect titleRect = makeRect(frame.origin.x + 2, frame.origin.y + kSpacing / 2.0 - 2, m.cellWidth - 4, kTitleHeight);
+        const Rect titleRect = makeRect(frame.origin.x + 2, frame.origin.y + kSpacing / 2.0 - 2, m.cellWidth - 4,
+                                        kTitleHeight);
         if (selected) {
             painter.setRenderHint(QPainter::Antialiasing, true);
             const int tw = fm.horizontalAdvance(cell.title) + 10;
@@ -374,14 +379,17 @@ void ImageBrowserView::mouseDragged(const MouseEvent& event)
 void ImageBrowserView::mouseUp(const MouseEvent& event)
 {
     // A click on a cell of a larger selection (no drag) chooses that cell alone.
-    if (!dragStarted_ && pressIndex_ >= 0 && !event.command() && !event.shift() && selection_.size() > 1 &&
-        indexOfItemAtPoint(event.location) == pressIndex_)
+    if (!dragStarted_ && pressIndex_ >= 0 && !event.command() && !event.shift() && selection_.size() > 1
+        && indexOfItemAtPoint(event.location) == pressIndex_)
         changeSelection({pressIndex_});
     pressIndex_ = -1;
     dragStarted_ = false;
 }
 
-unsigned ImageBrowserView::draggingSourceOperationMaskForLocal(bool) const { return DragOperationCopy | DragOperationGeneric; }
+unsigned ImageBrowserView::draggingSourceOperationMaskForLocal(bool) const
+{
+    return DragOperationCopy | DragOperationGeneric;
+}
 
 unsigned ImageBrowserView::dragSelection()
 {

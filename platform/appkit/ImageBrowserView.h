@@ -50,7 +50,10 @@ public:
     virtual int numberOfItemsInImageBrowser(ImageBrowserView*) { return 0; }
     virtual ImageBrowserItem* imageBrowserItemAtIndex(ImageBrowserView*, int) { return nullptr; }
     // Puts the drag data on the pasteboard; the number of items written (0: no drag).
-    virtual int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes&, Pasteboard&) { return 0; }
+    virtual int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes&, Pasteboard&)
+    {
+        return 0;
+    }
     virtual void imageBrowserRemoveItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes&) {}
 };
 

@@ -114,9 +114,15 @@ void ModalSession::stopModal(int code)
     loop->loop->exit(0);
 }
 
-bool ModalSession::isRunning() { return !loops().empty(); }
+bool ModalSession::isRunning()
+{
+    return !loops().empty();
+}
 
-QWidget* ModalSession::modalWindow() { return loops().empty() ? nullptr : loops().back()->window.data(); }
+QWidget* ModalSession::modalWindow()
+{
+    return loops().empty() ? nullptr : loops().back()->window.data();
+}
 
 void ModalSession::beginSheet(QWidget* sheet, QWidget* parentWindow, std::function<void(int)> done)
 {

@@ -49,7 +49,10 @@ void configure(QFileDialog& dialog, const FilePanelOptions& o, bool save)
 
 } // namespace
 
-FilePanelScript::FilePanelScript() { g_script = this; }
+FilePanelScript::FilePanelScript()
+{
+    g_script = this;
+}
 
 FilePanelScript::~FilePanelScript()
 {
@@ -104,7 +107,12 @@ void OpenPanel::beginSheet(QWidget* window, const FilePanelOptions& options,
 {
     if (auto* s = g_script.load()) {
         auto result = s->answer({false, true, options});
-        performOnMainThread([done = std::move(done), result] { if (done) done(result); }, false);
+        performOnMainThread(
+            [done = std::move(done), result] {
+                if (done)
+                    done(result);
+            },
+            false);
         return;
     }
     auto* dialog = new QFileDialog(window);

@@ -13,10 +13,10 @@ class QWidget;
 
 struct FilePanelOptions {
     QString title;
-    QString prompt;         // the accept button's text
+    QString prompt; // the accept button's text
     QString message;
-    QString directory;      // folder shown first
-    QString nameFieldValue; // save panels: the proposed name
+    QString directory;            // folder shown first
+    QString nameFieldValue;       // save panels: the proposed name
     QStringList allowedFileTypes; // extensions without the dot; empty allows every type
     bool canChooseFiles = true;
     bool canChooseDirectories = false;

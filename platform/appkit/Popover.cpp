@@ -9,7 +9,8 @@ Popover::Popover(QObject* parent) : QObject(parent)
 {
     m_panel = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     m_panel->setObjectName(QStringLiteral("Popover"));
-    m_panel->setStyleSheet(QStringLiteral("#Popover { background-color: rgba(28, 28, 28, 235); border: 1px solid rgba(255, 255, 255, 60); border-radius: 6px; }"));
+    m_panel->setStyleSheet(QStringLiteral("#Popover { background-color: rgba(28, 28, 28, 235); border: 1px solid "
+                                          "rgba(255, 255, 255, 60); border-radius: 6px; }"));
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(6, 6, 6, 6);
     m_panel->installEventFilter(this);
@@ -44,10 +45,18 @@ void Popover::showRelativeToRect(const Rect& rect, View* ofView, Edge edge)
     const QSize s = m_panel->sizeHint();
     QPoint at;
     switch (edge) {
-    case Edge::MinY: at = QPoint(topLeft.x() + anchor.width() / 2 - s.width() / 2, topLeft.y() + anchor.height()); break;
-    case Edge::MaxY: at = QPoint(topLeft.x() + anchor.width() / 2 - s.width() / 2, topLeft.y() - s.height()); break;
-    case Edge::MinX: at = QPoint(topLeft.x() - s.width(), topLeft.y() + anchor.height() / 2 - s.height() / 2); break;
-    case Edge::MaxX: at = QPoint(topLeft.x() + anchor.width(), topLeft.y() + anchor.height() / 2 - s.height() / 2); break;
+    case Edge::MinY:
+        at = QPoint(topLeft.x() + anchor.width() / 2 - s.width() / 2, topLeft.y() + anchor.height());
+        break;
+    case Edge::MaxY:
+        at = QPoint(topLeft.x() + anchor.width() / 2 - s.width() / 2, topLeft.y() - s.height());
+        break;
+    case Edge::MinX:
+        at = QPoint(topLeft.x() - s.width(), topLeft.y() + anchor.height() / 2 - s.height() / 2);
+        break;
+    case Edge::MaxX:
+        at = QPoint(topLeft.x() + anchor.width(), topLeft.y() + anchor.height() / 2 - s.height() / 2);
+        break;
     }
     m_panel->move(at);
     m_panel->show();
@@ -59,7 +68,10 @@ void Popover::close()
         m_panel->hide();
 }
 
-bool Popover::isShown() const { return m_panel && m_panel->isVisible(); }
+bool Popover::isShown() const
+{
+    return m_panel && m_panel->isVisible();
+}
 
 bool Popover::eventFilter(QObject* watched, QEvent* event)
 {

@@ -28,7 +28,10 @@ void RadioMatrix::setRowTitles(const QStringList& titles)
     layoutRows();
 }
 
-int RadioMatrix::selectedRow() const { return m_group->checkedId(); }
+int RadioMatrix::selectedRow() const
+{
+    return m_group->checkedId();
+}
 
 void RadioMatrix::selectCellAtRow(int row)
 {
@@ -36,7 +39,10 @@ void RadioMatrix::selectCellAtRow(int row)
         cell->setChecked(true);
 }
 
-QRadioButton* RadioMatrix::cellAtRow(int row) const { return qobject_cast<QRadioButton*>(m_group->button(row)); }
+QRadioButton* RadioMatrix::cellAtRow(int row) const
+{
+    return qobject_cast<QRadioButton*>(m_group->button(row));
+}
 
 void RadioMatrix::clickRow(int row)
 {

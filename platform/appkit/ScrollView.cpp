@@ -16,7 +16,10 @@ ScrollView::ScrollView(QWidget* parent) : View(parent), m_area(new QScrollArea(t
     setDocumentView(new View);
 }
 
-ScrollView::ScrollView(const Rect& frame, QWidget* parent) : ScrollView(parent) { setFrame(frame); }
+ScrollView::ScrollView(const Rect& frame, QWidget* parent) : ScrollView(parent)
+{
+    setFrame(frame);
+}
 
 void ScrollView::setDocumentView(View* view)
 {

@@ -64,7 +64,8 @@ void applyDarkTheme(QApplication& app)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     QPalette p;
-    const QColor window(30, 30, 30), base(22, 22, 22), text(230, 230, 230), disabled(120, 120, 120), highlight(61, 111, 184);
+    const QColor window(30, 30, 30), base(22, 22, 22), text(230, 230, 230), disabled(120, 120, 120),
+        highlight(61, 111, 184);
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::Base, base);

@@ -67,9 +67,18 @@ View::~View()
 
 // ---- geometry ----
 
-void View::setFrame(const Rect& frame) { setFrameInternal(frame, true); }
-void View::setFrameOrigin(const Point& origin) { setFrameInternal({origin, frame().size}, true); }
-void View::setFrameSize(const Size& size) { setFrameInternal({frame().origin, size}, true); }
+void View::setFrame(const Rect& frame)
+{
+    setFrameInternal(frame, true);
+}
+void View::setFrameOrigin(const Point& origin)
+{
+    setFrameInternal({origin, frame().size}, true);
+}
+void View::setFrameSize(const Size& size)
+{
+    setFrameInternal({frame().origin, size}, true);
+}
 
 void View::setFrameInternal(const Rect& frame, bool apply)
 {
@@ -152,10 +161,10 @@ void View::resizeSubviewsWithOldSize(const Size& oldSize)
         Rect f = child->frame();
         const unsigned mask = child->m_autoresizingMask;
         if (mask != ViewNotSizable && oldSize != newSize) {
-            autoresizeAxis(f.origin.x, f.size.width, newSize.width - oldSize.width,
-                           mask & ViewMinXMargin, mask & ViewWidthSizable, mask & ViewMaxXMargin);
-            autoresizeAxis(f.origin.y, f.size.height, newSize.height - oldSize.height,
-                           mask & ViewMinYMargin, mask & ViewHeightSizable, mask & ViewMaxYMargin);
+            autoresizeAxis(f.origin.x, f.size.width, newSize.width - oldSize.width, mask & ViewMinXMargin,
+                           mask & ViewWidthSizable, mask & ViewMaxXMargin);
+            autoresizeAxis(f.origin.y, f.size.height, newSize.height - oldSize.height, mask & ViewMinYMargin,
+                           mask & ViewHeightSizable, mask & ViewMaxYMargin);
         }
         // Always re-place: the same bottom-left frame sits elsewhere in Qt's coordinates.
         child->setFrameInternal(f, true);
@@ -170,8 +179,9 @@ void View::parentResized(const QSize& oldSize, const QSize& newSize)
     if (m_autoresizingMask != ViewNotSizable && oldSize.isValid() && oldSize != newSize) {
         autoresizeAxis(f.origin.x, f.size.width, newSize.width() - oldSize.width(), m_autoresizingMask & ViewMinXMargin,
                        m_autoresizingMask & ViewWidthSizable, m_autoresizingMask & ViewMaxXMargin);
-        autoresizeAxis(f.origin.y, f.size.height, newSize.height() - oldSize.height(), m_autoresizingMask & ViewMinYMargin,
-                       m_autoresizingMask & ViewHeightSizable, m_autoresizingMask & ViewMaxYMargin);
+        autoresizeAxis(f.origin.y, f.size.height, newSize.height() - oldSize.height(),
+                       m_autoresizingMask & ViewMinYMargin, m_autoresizingMask & ViewHeightSizable,
+                       m_autoresizingMask & ViewMaxYMargin);
     }
     setFrameInternal(f, true);
 }
@@ -205,7 +215,8 @@ void View::addSubview(View* view)
 {
     if (!view || view == this)
         return;
-    const bool explicitlyHidden = view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->testAttribute(Qt::WA_WState_Hidden);
+    const bool explicitlyHidden = view->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                                  && view->testAttribute(Qt::WA_WState_Hidden);
     view->setParent(this);
     view->applyGeometry();
     view->raise();
@@ -248,9 +259,15 @@ void View::removeFromSuperview()
     });
 }
 
-View* View::superview() const { return qobject_cast<View*>(parentWidget()); }
+View* View::superview() const
+{
+    return qobject_cast<View*>(parentWidget());
+}
 
-QList<View*> View::subviews() const { return findChildren<View*>(Qt::FindDirectChildrenOnly); }
+QList<View*> View::subviews() const
+{
+    return findChildren<View*>(Qt::FindDirectChildrenOnly);
+}
 
 bool View::isDescendantOf(const View* view) const
 {
@@ -264,8 +281,14 @@ bool View::isDescendantOf(const View* view) const
 
 namespace {
 
-QPointF toQtIn(const QWidget* w, const Point& p) { return toQPointF(p, w->height()); }
-Point fromQtIn(const QWidget* w, const QPointF& p) { return fromQPointF(p, w->height()); }
+QPointF toQtIn(const QWidget* w, const Point& p)
+{
+    return toQPointF(p, w->height());
+}
+Point fromQtIn(const QWidget* w, const QPointF& p)
+{
+    return fromQPointF(p, w->height());
+}
 
 } // namespace
 
@@ -303,7 +326,10 @@ Rect View::convertRectToView(const Rect& rect, const QWidget* to) const
     return makeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
-Point View::mouseLocation() const { return fromQt(QPointF(mapFromGlobal(QCursor::pos()))); }
+Point View::mouseLocation() const
+{
+    return fromQt(QPointF(mapFromGlobal(QCursor::pos())));
+}
 
 // ---- event tracking ----
 
@@ -373,7 +399,10 @@ void View::setNeedsDisplay(bool needed)
         update();
 }
 
-void View::setNeedsDisplayInRect(const Rect& rect) { update(roundedRect(toQt(rect)).adjusted(-1, -1, 1, 1)); }
+void View::setNeedsDisplayInRect(const Rect& rect)
+{
+    update(roundedRect(toQt(rect)).adjusted(-1, -1, 1, 1));
+}
 
 QImage View::snapshot()
 {
@@ -425,7 +454,9 @@ void View::drawImage(QPainter& painter, const Rect& rect, const QPixmap& pixmap,
     painter.restore();
 }
 
-void View::drawRect(const Rect&, QPainter&) {}
+void View::drawRect(const Rect&, QPainter&)
+{
+}
 
 void View::paintEvent(QPaintEvent* event)
 {
@@ -458,7 +489,10 @@ void View::removeTrackingArea(int id)
     std::erase_if(m_trackingAreas, [id](const TrackingArea& a) { return a.id == id; });
 }
 
-void View::removeAllTrackingAreas() { m_trackingAreas.clear(); }
+void View::removeAllTrackingAreas()
+{
+    m_trackingAreas.clear();
+}
 
 bool View::isMouseInTrackingArea(int id) const
 {
@@ -506,9 +540,15 @@ void View::addCursorRect(const Rect& rect, const QCursor& cursor)
     setMouseTracking(true);
 }
 
-void View::discardCursorRects() { m_cursorRects.clear(); }
+void View::discardCursorRects()
+{
+    m_cursorRects.clear();
+}
 
-void View::invalidateCursorRects() { m_cursorRectsValid = false; }
+void View::invalidateCursorRects()
+{
+    m_cursorRectsValid = false;
+}
 
 void View::updateCursor(const QPointF& qtPos)
 {
@@ -539,7 +579,10 @@ void View::registerForDraggedTypes(const QStringList& types)
     ensureDragRouter();
 }
 
-void View::unregisterDraggedTypes() { m_draggedTypes.clear(); }
+void View::unregisterDraggedTypes()
+{
+    m_draggedTypes.clear();
+}
 
 void View::ensureDragRouter()
 {
@@ -549,7 +592,10 @@ void View::ensureDragRouter()
 
 // ---- responders ----
 
-void View::setAcceptsFirstResponder(bool accepts) { setFocusPolicy(accepts ? Qt::ClickFocus : Qt::NoFocus); }
+void View::setAcceptsFirstResponder(bool accepts)
+{
+    setFocusPolicy(accepts ? Qt::ClickFocus : Qt::NoFocus);
+}
 
 bool View::makeFirstResponder()
 {
@@ -572,19 +618,22 @@ MouseEvent View::makeMouseEvent(const QMouseEvent* e, int clicks) const
     me.modifierFlags = modifierFlagsFromQt(e->modifiers());
     me.globalPosition = e->globalPosition();
     const Qt::MouseButton b = e->button() != Qt::NoButton ? e->button() : Qt::MouseButton(int(e->buttons()));
-    me.button = (b & Qt::LeftButton) ? MouseButton::Left : (b & Qt::RightButton) ? MouseButton::Right : MouseButton::Other;
+    me.button = (b & Qt::LeftButton)    ? MouseButton::Left
+                : (b & Qt::RightButton) ? MouseButton::Right
+                                        : MouseButton::Other;
     return me;
 }
 
 int View::nextClickCount(const QMouseEvent* e)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const MouseButton button = e->button() == Qt::LeftButton ? MouseButton::Left
-        : e->button() == Qt::RightButton                    ? MouseButton::Right
-                                                            : MouseButton::Other;
+    const MouseButton button = e->button() == Qt::LeftButton    ? MouseButton::Left
+                               : e->button() == Qt::RightButton ? MouseButton::Right
+                                                                : MouseButton::Other;
     const QPointF d = e->position() - m_lastPressPos;
     const bool near = std::abs(d.x()) + std::abs(d.y()) <= QApplication::startDragDistance();
-    if (m_lastPressMs >= 0 && now - m_lastPressMs <= QApplication::doubleClickInterval() && near && button == m_pressedButton)
+    if (m_lastPressMs >= 0 && now - m_lastPressMs <= QApplication::doubleClickInterval() && near
+        && button == m_pressedButton)
         ++m_clickCount;
     else
         m_clickCount = 1;
@@ -607,7 +656,10 @@ void View::mousePressEvent(QMouseEvent* event)
     event->setAccepted(!m_passEvent);
 }
 
-void View::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void View::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
 
 void View::mouseMoveEvent(QMouseEvent* event)
 {
@@ -668,7 +720,8 @@ void View::leaveEvent(QEvent* event)
 
 void View::keyPressEvent(QKeyEvent* event)
 {
-    KeyEvent ke{keyCodeFromQt(event->key()), event->text(), modifierFlagsFromQt(event->modifiers()), event->isAutoRepeat()};
+    KeyEvent ke{keyCodeFromQt(event->key()), event->text(), modifierFlagsFromQt(event->modifiers()),
+                event->isAutoRepeat()};
     m_passEvent = false;
     keyDown(ke);
     event->setAccepted(!m_passEvent);
@@ -676,7 +729,8 @@ void View::keyPressEvent(QKeyEvent* event)
 
 void View::keyReleaseEvent(QKeyEvent* event)
 {
-    KeyEvent ke{keyCodeFromQt(event->key()), event->text(), modifierFlagsFromQt(event->modifiers()), event->isAutoRepeat()};
+    KeyEvent ke{keyCodeFromQt(event->key()), event->text(), modifierFlagsFromQt(event->modifiers()),
+                event->isAutoRepeat()};
     m_passEvent = false;
     keyUp(ke);
     event->setAccepted(!m_passEvent);
@@ -693,7 +747,8 @@ void View::resizeEvent(QResizeEvent* event)
     adoptQtGeometry();
     // Subviews keep their bottom-left frames: re-place any the size change moved in Qt terms.
     for (View* child : subviews())
-        if (!managedByLayout(child) && !child->m_positionedByContainer && child->geometry() != roundedRect(toQRectF(child->frame(), height())))
+        if (!managedByLayout(child) && !child->m_positionedByContainer
+            && child->geometry() != roundedRect(toQRectF(child->frame(), height())))
             child->applyGeometry();
     QWidget::resizeEvent(event);
 }
@@ -717,16 +772,44 @@ bool View::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void View::mouseDown(const MouseEvent&) { m_passEvent = true; }
-void View::mouseDragged(const MouseEvent&) { m_passEvent = true; }
-void View::mouseUp(const MouseEvent&) { m_passEvent = true; }
-void View::mouseMoved(const MouseEvent&) { m_passEvent = true; }
-void View::rightMouseUp(const MouseEvent&) { m_passEvent = true; }
-void View::mouseEntered(const MouseEvent&) {}
-void View::mouseExited(const MouseEvent&) {}
-void View::keyDown(const KeyEvent&) { m_passEvent = true; }
-void View::keyUp(const KeyEvent&) { m_passEvent = true; }
-QMenu* View::menuForEvent(const MouseEvent&) { return nullptr; }
+void View::mouseDown(const MouseEvent&)
+{
+    m_passEvent = true;
+}
+void View::mouseDragged(const MouseEvent&)
+{
+    m_passEvent = true;
+}
+void View::mouseUp(const MouseEvent&)
+{
+    m_passEvent = true;
+}
+void View::mouseMoved(const MouseEvent&)
+{
+    m_passEvent = true;
+}
+void View::rightMouseUp(const MouseEvent&)
+{
+    m_passEvent = true;
+}
+void View::mouseEntered(const MouseEvent&)
+{
+}
+void View::mouseExited(const MouseEvent&)
+{
+}
+void View::keyDown(const KeyEvent&)
+{
+    m_passEvent = true;
+}
+void View::keyUp(const KeyEvent&)
+{
+    m_passEvent = true;
+}
+QMenu* View::menuForEvent(const MouseEvent&)
+{
+    return nullptr;
+}
 
 void View::rightMouseDown(const MouseEvent& event)
 {

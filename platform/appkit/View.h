@@ -84,7 +84,8 @@ public:
     QImage snapshot();
 
     // Upright text and pictures on a flipped painter.
-    static void drawText(QPainter& painter, const Rect& rect, const QString& text, int qtAlignment = Qt::AlignLeft | Qt::AlignBottom);
+    static void drawText(QPainter& painter, const Rect& rect, const QString& text,
+                         int qtAlignment = Qt::AlignLeft | Qt::AlignBottom);
     static void drawTextAt(QPainter& painter, const Point& baselineOrigin, const QString& text);
     static void drawImage(QPainter& painter, const Rect& rect, const QImage& image, double opacity = 1.0);
     static void drawImage(QPainter& painter, const Rect& rect, const QPixmap& pixmap, double opacity = 1.0);

@@ -58,7 +58,10 @@ void ViewAnimation::stopAnimation()
         m_delegate->animationDidStop(this);
 }
 
-bool ViewAnimation::isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
+bool ViewAnimation::isAnimating() const
+{
+    return m_animation.state() == QAbstractAnimation::Running;
+}
 
 void ViewAnimation::apply(double progress)
 {

@@ -4,7 +4,9 @@
 
 #include <QVBoxLayout>
 
-ViewController::ViewController(const QString& layoutName, QObject* parent) : QObject(parent), m_layoutName(layoutName) {}
+ViewController::ViewController(const QString& layoutName, QObject* parent) : QObject(parent), m_layoutName(layoutName)
+{
+}
 
 ViewController::~ViewController()
 {
@@ -29,7 +31,10 @@ View* ViewController::view()
     return m_view;
 }
 
-void ViewController::setView(View* view) { m_view = view; }
+void ViewController::setView(View* view)
+{
+    m_view = view;
+}
 
 void ViewController::loadView()
 {

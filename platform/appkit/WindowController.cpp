@@ -6,7 +6,10 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 
-WindowController::WindowController(const QString& layoutName, QObject* parent) : QObject(parent), m_layoutName(layoutName) {}
+WindowController::WindowController(const QString& layoutName, QObject* parent)
+    : QObject(parent), m_layoutName(layoutName)
+{
+}
 
 WindowController::~WindowController()
 {
@@ -70,9 +73,15 @@ void WindowController::close()
     m_window->hide();
 }
 
-int WindowController::runModal() { return ModalSession::runModalForWindow(window()); }
+int WindowController::runModal()
+{
+    return ModalSession::runModalForWindow(window());
+}
 
-void WindowController::stopModal(int code) { ModalSession::stopModal(code); }
+void WindowController::stopModal(int code)
+{
+    ModalSession::stopModal(code);
+}
 
 void WindowController::beginSheet(WindowController* sheet, std::function<void(int)> done)
 {

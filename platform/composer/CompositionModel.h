@@ -67,8 +67,8 @@ struct ImageSource {
 struct Clip {
     enum class Shape { Rect, Ellipse, Circle, Polygon };
     Shape shape = Shape::Rect;
-    Anim x, y, w, h;   // rect and ellipse, fractions of the output
-    Anim cx, cy, r;    // circle; r is a fraction of half the output's diagonal
+    Anim x, y, w, h; // rect and ellipse, fractions of the output
+    Anim cx, cy, r;  // circle; r is a fraction of half the output's diagonal
     std::vector<std::pair<Anim, Anim>> points;
     bool invert = false;
 };

@@ -261,10 +261,11 @@ bool isStill(const Layer& l)
         return false;
     if (!l.color.input.isEmpty())
         return false;
-    for (const Anim* a : {&l.x, &l.y, &l.w, &l.h, &l.anchorX, &l.anchorY, &l.translateX, &l.translateY, &l.rotation,
-                          &l.scale, &l.scaleX, &l.scaleY, &l.opacity, &l.visible, &l.cropL, &l.cropB, &l.cropR,
-                          &l.cropT, &l.focusX, &l.focusY, &l.zoom, &l.borderWidth, &l.shadowX, &l.shadowY, &l.fromX,
-                          &l.fromY, &l.toX, &l.toY, &l.radius})
+    for (const Anim* a :
+         {&l.x,        &l.y,     &l.w,      &l.h,      &l.anchorX, &l.anchorY,     &l.translateX, &l.translateY,
+          &l.rotation, &l.scale, &l.scaleX, &l.scaleY, &l.opacity, &l.visible,     &l.cropL,      &l.cropB,
+          &l.cropR,    &l.cropT, &l.focusX, &l.focusY, &l.zoom,    &l.borderWidth, &l.shadowX,    &l.shadowY,
+          &l.fromX,    &l.fromY, &l.toX,    &l.toY,    &l.radius})
         if (!fixed(*a))
             return false;
     for (const Clip& c : l.clips) {
@@ -284,10 +285,8 @@ void addPictures(SpriteKey& key, const Layer& l, const Scope& s);
 class Painter {
 public:
     Painter(QImage& target)
-        : m_target(target)
-        , m_w(target.width())
-        , m_h(target.height())
-        , m_maskCost(1 + long(target.width()) * target.height() / 65536)
+        : m_target(target), m_w(target.width()), m_h(target.height()),
+          m_maskCost(1 + long(target.width()) * target.height() / 65536)
     {
     }
 
@@ -495,8 +494,8 @@ private:
         }
         // The crop cuts the visible window; a filled picture is also cut to its frame.
         const QRectF base = l.fit == Layer::Fit::Fill ? frame : content;
-        QRectF window(base.x() + cl * base.width(), base.y() + ct * base.height(),
-                      base.width() * (1.0 - cl - cr), base.height() * (1.0 - cb - ct));
+        QRectF window(base.x() + cl * base.width(), base.y() + ct * base.height(), base.width() * (1.0 - cl - cr),
+                      base.height() * (1.0 - cb - ct));
         const QRectF dst = window.intersected(content);
         if (dst.isEmpty())
             return;
@@ -519,7 +518,8 @@ private:
             key << img.cacheKey() << src << dst << device << bounds << shadow << l.shadowColor.rgba64() << border
                 << l.borderColor.rgba64();
             blit(p, s.sprites->sprite(key.bytes(), img, [&] {
-                SpriteCache::Sprite sprite = blankSprite(device.mapRect(dst | shadow | border).toAlignedRect() & bounds);
+                SpriteCache::Sprite sprite = blankSprite(device.mapRect(dst | shadow | border).toAlignedRect()
+                                                         & bounds);
                 if (sprite.image.isNull())
                     return sprite;
                 QPainter sp(&sprite.image);
@@ -594,7 +594,8 @@ private:
         for (const auto& st : l.stops)
             stops << QGradientStop(st.at, st.color);
         if (l.radial) {
-            const double r = std::clamp(evaluate(l.radius, s), 1e-3, kMaxReach) * std::max(frame.width(), frame.height());
+            const double r = std::clamp(evaluate(l.radius, s), 1e-3, kMaxReach)
+                             * std::max(frame.width(), frame.height());
             const QPointF centre = at(reach(l.fromX, s), reach(l.fromY, s));
             QRadialGradient g(centre, r);
             g.setStops(stops);
@@ -660,11 +661,14 @@ private:
     {
         const QColor color = resolveColor(l.color, s);
         // An outline is at most as wide as the letters are high.
-        const double ow = l.hasOutline ? std::max(0.5, std::clamp(evaluate(l.outlineWidth, s), 0.0, 1.0) * font.pixelSize()) : 0;
+        const double ow = l.hasOutline
+                              ? std::max(0.5, std::clamp(evaluate(l.outlineWidth, s), 0.0, 1.0) * font.pixelSize())
+                              : 0;
         // A shadow thrown wholly off the picture is left out: it would only widen the kept text.
         QPointF shadow = l.hasShadow ? shadowOffset(l, s) : QPointF();
-        const bool shadowShows = l.hasShadow
-                                 && p.transform().mapRect(box.translated(shadow).adjusted(-ow, -ow, ow, ow)).intersects(reachable(p));
+        const bool shadowShows =
+            l.hasShadow
+            && p.transform().mapRect(box.translated(shadow).adjusted(-ow, -ow, ow, ow)).intersects(reachable(p));
         if (!shadowShows)
             shadow = QPointF();
         const double sx = shadow.x(), sy = shadow.y();
@@ -693,7 +697,8 @@ private:
             {
                 QPainter tp(&img);
                 tp.setRenderHints(p.renderHints());
-                drawTextAt(tp, l, QRectF(pad, pad, box.width(), box.height()), font, text, color, shadowShows, sx, sy, ow);
+                drawTextAt(tp, l, QRectF(pad, pad, box.width(), box.height()), font, text, color, shadowShows, sx, sy,
+                           ow);
             }
             it = s.textCache->images.insert(key, img);
         }
@@ -710,7 +715,8 @@ private:
         }
         if (l.hasOutline) {
             p.setPen(l.outlineColor);
-            static const double dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7, 0.7}, {-0.7, 0.7}, {0.7, -0.7}, {-0.7, -0.7}};
+            static const double dirs[8][2] = {{1, 0},     {-1, 0},     {0, 1},      {0, -1},
+                                              {0.7, 0.7}, {-0.7, 0.7}, {0.7, -0.7}, {-0.7, -0.7}};
             for (const auto& d : dirs)
                 p.drawText(box.translated(d[0] * ow, d[1] * ow), Qt::AlignCenter, text);
         }
@@ -842,11 +848,16 @@ double ease(Ease e, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::In: return t * t;
-    case Ease::Out: return 1.0 - (1.0 - t) * (1.0 - t);
-    case Ease::InOut: return t * t * (3.0 - 2.0 * t);
-    case Ease::Hold: return 0.0;
+    case Ease::Linear:
+        return t;
+    case Ease::In:
+        return t * t;
+    case Ease::Out:
+        return 1.0 - (1.0 - t) * (1.0 - t);
+    case Ease::InOut:
+        return t * t * (3.0 - 2.0 * t);
+    case Ease::Hold:
+        return 0.0;
     }
     return t;
 }
@@ -928,7 +939,9 @@ void paintDocument(QImage& target, const Document& doc, const Scope& scope)
         while (still < layers.size() && isStill(layers[still]))
             ++still;
     }
-    if (still >= 2 && !std::all_of(layers.begin(), layers.begin() + still, [&](const Layer& l) { return cheapToRepaint(l, scope); })) {
+    if (still >= 2 && !std::all_of(layers.begin(), layers.begin() + still, [&](const Layer& l) {
+            return cheapToRepaint(l, scope);
+        })) {
         SpriteKey key('P');
         key << &doc << still << target.width() << target.height();
         for (size_t i = 0; i < still; ++i)

@@ -28,10 +28,13 @@ namespace {
                                                 uint32_t wy)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i t = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
-    const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))), zero);
+    const __m128i t = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))),
+                                        zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))),
+                                        zero);
     // At most 255 * 256 per lane: fits unsigned 16 bits.
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - wy))), _mm_mullo_epi16(b, _mm_set1_epi16(short(wy))));
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - wy))),
+                              _mm_mullo_epi16(b, _mm_set1_epi16(short(wy))));
     v = _mm_srli_epi16(v, 8);
     const short a = short(256 - wx), c = short(wx);
     __m128i h = _mm_mullo_epi16(v, _mm_setr_epi16(a, a, a, a, c, c, c, c));
@@ -58,7 +61,7 @@ void positiveRange(double a, double b, double& lo, double& hi)
 struct Mapping {
     QRect box;
     double m11, m12, m21, m22, dx, dy;
-    double su, sv;     // device pixels per picture unit across the picture's edges
+    double su, sv;         // device pixels per picture unit across the picture's edges
     double u0, u1, v0, v1; // the source rectangle
 };
 
@@ -84,8 +87,8 @@ bool mapDraw(const QImage& img, const QRectF& src, const QRectF& dst, const QTra
 
     // Device pixel -> picture coordinates.
     const double kx = src.width() / dst.width(), ky = src.height() / dst.height();
-    const QTransform toImage
-        = device.inverted() * QTransform(kx, 0, 0, ky, src.x() - dst.x() * kx, src.y() - dst.y() * ky);
+    const QTransform toImage = device.inverted()
+                               * QTransform(kx, 0, 0, ky, src.x() - dst.x() * kx, src.y() - dst.y() * ky);
     const double m11 = toImage.m11(), m12 = toImage.m12(), m21 = toImage.m21(), m22 = toImage.m22();
     const double dx = toImage.dx(), dy = toImage.dy();
     for (double v : {m11, m12, m21, m22, dx, dy})
@@ -200,7 +203,8 @@ void sampleInto(const QImage& img, const Mapping& mapping, uchar* canvas, qsizet
                     std::copy(top + xlo, top + xhi, line + xlo);
                 } else {
                     const uint32_t* bottom = resampled(y1, y0, y1 + step);
-                    picture::detail::blendRowPair(top + xlo, bottom + xlo, wy, ones.data() + xlo, line + xlo, xhi - xlo);
+                    picture::detail::blendRowPair(top + xlo, bottom + xlo, wy, ones.data() + xlo, line + xlo,
+                                                  xhi - xlo);
                 }
             }
         } else {
@@ -272,7 +276,8 @@ void blendOnto(QImage& canvas, QPoint canvasOrigin, const QImage& sprite, QPoint
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* from = reinterpret_cast<const uint32_t*>(sprite.constScanLine(y - spriteOrigin.y()))
                            + (area.left() - spriteOrigin.x());
-        auto* to = reinterpret_cast<uint32_t*>(canvas.scanLine(y - canvasOrigin.y())) + (area.left() - canvasOrigin.x());
+        auto* to = reinterpret_cast<uint32_t*>(canvas.scanLine(y - canvasOrigin.y()))
+                   + (area.left() - canvasOrigin.x());
         picture::detail::sourceOverRow(from, to, area.width(), alpha);
     }
 }

@@ -69,25 +69,30 @@ Ease parseEase(const QJsonValue& v, const QString& where)
     if (v.isUndefined() || v.isNull())
         return Ease::Linear;
     const QString s = v.toString();
-    if (s == QLatin1String("linear")) return Ease::Linear;
-    if (s == QLatin1String("in")) return Ease::In;
-    if (s == QLatin1String("out")) return Ease::Out;
-    if (s == QLatin1String("inOut")) return Ease::InOut;
-    if (s == QLatin1String("hold")) return Ease::Hold;
+    if (s == QLatin1String("linear"))
+        return Ease::Linear;
+    if (s == QLatin1String("in"))
+        return Ease::In;
+    if (s == QLatin1String("out"))
+        return Ease::Out;
+    if (s == QLatin1String("inOut"))
+        return Ease::InOut;
+    if (s == QLatin1String("hold"))
+        return Ease::Hold;
     fail(QStringLiteral("%1: unknown easing \"%2\"").arg(where, s));
 }
 
 bool isConstant(const Anim& a, double v)
 {
-    return a.kind == Anim::Kind::Constant && a.constant == v && a.scale == 1 && a.offset == 0 && !a.invert
-           && !a.hasMin && !a.hasMax;
+    return a.kind == Anim::Kind::Constant && a.constant == v && a.scale == 1 && a.offset == 0 && !a.invert && !a.hasMin
+           && !a.hasMax;
 }
 
 // An opaque solid over the whole frame, never moved, faded or clipped.
 bool coversFrame(const Layer& l)
 {
-    return l.type == Layer::Type::Solid && l.color.input.isEmpty() && l.color.constant.alpha() == 255
-           && l.clips.empty() && isConstant(l.x, 0) && isConstant(l.y, 0) && isConstant(l.w, 1) && isConstant(l.h, 1)
+    return l.type == Layer::Type::Solid && l.color.input.isEmpty() && l.color.constant.alpha() == 255 && l.clips.empty()
+           && isConstant(l.x, 0) && isConstant(l.y, 0) && isConstant(l.w, 1) && isConstant(l.h, 1)
            && isConstant(l.opacity, 1) && isConstant(l.visible, 1) && isConstant(l.translateX, 0)
            && isConstant(l.translateY, 0) && isConstant(l.rotation, 0) && isConstant(l.scale, 1)
            && isConstant(l.scaleX, 1) && isConstant(l.scaleY, 1);
@@ -186,8 +191,8 @@ private:
         }
     }
 
-    static void readSlots(const QJsonObject& p, const QString& where, double& period, double& offset,
-                          double& from, double& to)
+    static void readSlots(const QJsonObject& p, const QString& where, double& period, double& offset, double& from,
+                          double& to)
     {
         period = finiteNumber(p.value(QLatin1String("period")), where + QStringLiteral(".period"));
         if (period <= 0)
@@ -443,10 +448,14 @@ private:
             l.type = Layer::Type::Image;
             l.source = imageSource(o.value(QLatin1String("source")), where + QStringLiteral(".source"));
             const QString fit = o.value(QLatin1String("fit")).toString(QStringLiteral("stretch"));
-            if (fit == QLatin1String("stretch")) l.fit = Layer::Fit::Stretch;
-            else if (fit == QLatin1String("fit")) l.fit = Layer::Fit::Fit;
-            else if (fit == QLatin1String("fill")) l.fit = Layer::Fit::Fill;
-            else fail(where + QStringLiteral(".fit: unknown fit \"%1\"").arg(fit));
+            if (fit == QLatin1String("stretch"))
+                l.fit = Layer::Fit::Stretch;
+            else if (fit == QLatin1String("fit"))
+                l.fit = Layer::Fit::Fit;
+            else if (fit == QLatin1String("fill"))
+                l.fit = Layer::Fit::Fill;
+            else
+                fail(where + QStringLiteral(".fit: unknown fit \"%1\"").arg(fit));
             if (o.contains(QLatin1String("crop"))) {
                 const QJsonArray c = o.value(QLatin1String("crop")).toArray();
                 if (c.size() != 4)
@@ -496,9 +505,12 @@ private:
             l.bold = o.value(QLatin1String("bold")).toBool(false);
             l.italic = o.value(QLatin1String("italic")).toBool(false);
             const QString placement = o.value(QLatin1String("placement")).toString(QStringLiteral("frame"));
-            if (placement == QLatin1String("frame")) l.placement = Layer::Placement::Frame;
-            else if (placement == QLatin1String("editor")) l.placement = Layer::Placement::Editor;
-            else fail(where + QStringLiteral(".placement: unknown placement \"%1\"").arg(placement));
+            if (placement == QLatin1String("frame"))
+                l.placement = Layer::Placement::Frame;
+            else if (placement == QLatin1String("editor"))
+                l.placement = Layer::Placement::Editor;
+            else
+                fail(where + QStringLiteral(".placement: unknown placement \"%1\"").arg(placement));
             l.textX = num("textX", 0.5);
             l.textY = num("textY", 0.5);
             if (o.contains(QLatin1String("outline"))) {

@@ -12,11 +12,9 @@ class QCComposition {
 public:
     // Loads and checks the file; a file that cannot be read or parsed gives nothing and a
     // log line naming the file and the fault. Pictures the file names are read from its folder.
-    static std::shared_ptr<const QCComposition> compositionWithFile(const QString& path,
-                                                                    QString* error = nullptr);
+    static std::shared_ptr<const QCComposition> compositionWithFile(const QString& path, QString* error = nullptr);
     // The same from bytes; pictures named by files are looked up in baseFolder.
-    static std::shared_ptr<const QCComposition> compositionWithData(const QByteArray& data,
-                                                                    const QString& baseFolder,
+    static std::shared_ptr<const QCComposition> compositionWithData(const QByteArray& data, const QString& baseFolder,
                                                                     QString* error = nullptr);
 
     QString path() const { return m_path; }

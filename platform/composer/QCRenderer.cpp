@@ -69,10 +69,9 @@ QVariant normalised(const QVariant& v, QSize outputSize, int depth = 0)
 } // namespace
 
 QCRenderer::QCRenderer(QSize size, std::shared_ptr<const QCComposition> composition)
-    : m_size(std::clamp(size.width(), 1, kMaxSide), std::clamp(size.height(), 1, kMaxSide))
-    , m_composition(std::move(composition))
-    , m_textCache(std::make_unique<TextCache>())
-    , m_sprites(std::make_unique<SpriteCache>())
+    : m_size(std::clamp(size.width(), 1, kMaxSide), std::clamp(size.height(), 1, kMaxSide)),
+      m_composition(std::move(composition)), m_textCache(std::make_unique<TextCache>()),
+      m_sprites(std::make_unique<SpriteCache>())
 {
     m_frame = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
     m_frame.fill(Qt::transparent);

@@ -14,7 +14,7 @@ class CIImage;
 namespace composer {
 struct TextCache;
 class SpriteCache;
-}
+} // namespace composer
 
 class QCRenderer {
 public:

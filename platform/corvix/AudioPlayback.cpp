@@ -38,12 +38,11 @@ private:
 };
 
 AudioPlayback::AudioPlayback(Reader reader, int sampleRate, int channels, bool forceNullSink)
-    : reader_(std::move(reader))
-    , rate_(sampleRate > 0 ? sampleRate : 44100)
-    , channels_(channels > 0 ? channels : 2)
+    : reader_(std::move(reader)), rate_(sampleRate > 0 ? sampleRate : 44100), channels_(channels > 0 ? channels : 2)
 {
     // Qt's sink lives on the GUI thread's event loop; elsewhere, or without a device, the null sink plays.
-    const bool onGuiThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool onGuiThread = QCoreApplication::instance()
+                             && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (forceNullSink || !onGuiThread)
         return;
     const QAudioDevice out = QMediaDevices::defaultAudioOutput();
@@ -124,7 +123,8 @@ void AudioPlayback::nullSinkLoop()
             wake_.wait_for(lock, std::chrono::milliseconds(10));
             if (!running_ || quit_)
                 break;
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - resumedAt).count();
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - resumedAt).count();
             const int64_t due = base + elapsed * rate_ / 1000000 - consumed_.load();
             if (due <= 0)
                 continue;

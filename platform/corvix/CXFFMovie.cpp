@@ -10,7 +10,6 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -35,9 +34,11 @@ namespace {
 QVariantMap neutralEffects()
 {
     return {
-        {"hflip", false}, {"vflip", false}, {"rotate", 0}, {"saturation", 1.0}, {"brightness", 0.0},
-        {"contrast", 1.0}, {"hue", 0.0}, {"effectName", QString()}, {"zoomType", 0},
-        {"cropRectString", QStringLiteral("{{0, 0}, {0, 0}}")},
+        {"hflip", false},    {"vflip", false},
+        {"rotate", 0},       {"saturation", 1.0},
+        {"brightness", 0.0}, {"contrast", 1.0},
+        {"hue", 0.0},        {"effectName", QString()},
+        {"zoomType", 0},     {"cropRectString", QStringLiteral("{{0, 0}, {0, 0}}")},
     };
 }
 
@@ -213,14 +214,17 @@ struct CXFFMovie::Impl {
         if (size.isEmpty())
             size = QSize(frame->width, frame->height);
         const size_t bytes = static_cast<size_t>(size.width()) * size.height() * 4;
-        uint8_t* buffer = provider ? provider->movieFormatSize(owner, CXFFVideoFormat{AV_PIX_FMT_BGRA, size.width(), size.height()}, bytes) : nullptr;
+        uint8_t* buffer = provider ? provider->movieFormatSize(
+                              owner, CXFFVideoFormat{AV_PIX_FMT_BGRA, size.width(), size.height()}, bytes)
+                                   : nullptr;
         // Opaque pixels, so premultiplied and straight alpha are the same bytes. Without a buffer of the
         // provider's the picture is converted straight into an image of its own.
         size_t slot = 0;
         QImage image = takePooledImage(size, slot);
         if (image.isNull())
             return false;
-        if (!converter.convert(frame, size, buffer ? buffer : image.bits(), buffer ? size.width() * 4 : static_cast<int>(image.bytesPerLine())))
+        if (!converter.convert(frame, size, buffer ? buffer : image.bits(),
+                               buffer ? size.width() * 4 : static_cast<int>(image.bytesPerLine())))
             return false;
         // The provider reuses its buffer for the next picture, and a CIImage may share the pixels it is
         // given: the picture gets a copy of its own.
@@ -228,7 +232,8 @@ struct CXFFMovie::Impl {
             const int stride = static_cast<int>(image.bytesPerLine());
             uint8_t* out = image.bits();
             for (int y = 0; y < size.height(); ++y)
-                std::memcpy(out + static_cast<size_t>(y) * stride, buffer + static_cast<size_t>(y) * size.width() * 4, static_cast<size_t>(size.width()) * 4);
+                std::memcpy(out + static_cast<size_t>(y) * stride, buffer + static_cast<size_t>(y) * size.width() * 4,
+                            static_cast<size_t>(size.width()) * 4);
         }
         imagePool[slot] = image;
         picture = image;
@@ -254,7 +259,8 @@ struct CXFFMovie::Impl {
             std::lock_guard lock(videoMutex);
             QImage bitmap;
             if (ensureVideo()) {
-                if (const AVFrame* frame = video.frameAt(ticks); frame && convert(frame, effectiveOutputSize(), provider, bitmap))
+                if (const AVFrame* frame = video.frameAt(ticks);
+                    frame && convert(frame, effectiveOutputSize(), provider, bitmap))
                     picture = CIImage::imageWithQImage(bitmap);
             }
         }
@@ -325,10 +331,22 @@ bool CXFFMovie::openMedias(const std::vector<std::shared_ptr<CXMediaSource>>& me
     return d->probe.ok;
 }
 
-const std::vector<CXFFStream>& CXFFMovie::audios() const { return d->audios; }
-const std::vector<CXFFStream>& CXFFMovie::videos() const { return d->videos; }
-int64_t CXFFMovie::duration() const { return d->probe.duration; }
-QSize CXFFMovie::videoSize() const { return d->probe.videoSize; }
+const std::vector<CXFFStream>& CXFFMovie::audios() const
+{
+    return d->audios;
+}
+const std::vector<CXFFStream>& CXFFMovie::videos() const
+{
+    return d->videos;
+}
+int64_t CXFFMovie::duration() const
+{
+    return d->probe.duration;
+}
+QSize CXFFMovie::videoSize() const
+{
+    return d->probe.videoSize;
+}
 
 int64_t CXFFMovie::currentTime() const
 {
@@ -374,9 +392,18 @@ void CXFFMovie::flushOperation()
     d->waitIdle(true);
 }
 
-void CXFFMovie::setExportMovie(bool exportMovie) { d->exportMovie = exportMovie; }
-bool CXFFMovie::isExportMovie() const { return d->exportMovie.load(); }
-void CXFFMovie::setDisableVideo(bool disable) { d->disableVideo = disable; }
+void CXFFMovie::setExportMovie(bool exportMovie)
+{
+    d->exportMovie = exportMovie;
+}
+bool CXFFMovie::isExportMovie() const
+{
+    return d->exportMovie.load();
+}
+void CXFFMovie::setDisableVideo(bool disable)
+{
+    d->disableVideo = disable;
+}
 
 void CXFFMovie::configOutputFormat(const CXFFAudioFormat& format)
 {
@@ -478,11 +505,26 @@ void CXFFMovie::stop()
     ended.reset(); // joins the sink thread outside the locks it takes
 }
 
-bool CXFFMovie::isPlay() const { return d->playing.load(); }
-void CXFFMovie::setVolume(float volume) { d->volume = volume; }
-float CXFFMovie::volume() const { return d->volume.load(); }
-void CXFFMovie::setPlayVolume(float volume) { d->playVolume = std::max(0.0f, volume); }
-float CXFFMovie::playVolume() const { return d->playVolume.load(); }
+bool CXFFMovie::isPlay() const
+{
+    return d->playing.load();
+}
+void CXFFMovie::setVolume(float volume)
+{
+    d->volume = volume;
+}
+float CXFFMovie::volume() const
+{
+    return d->volume.load();
+}
+void CXFFMovie::setPlayVolume(float volume)
+{
+    d->playVolume = std::max(0.0f, volume);
+}
+float CXFFMovie::playVolume() const
+{
+    return d->playVolume.load();
+}
 
 CIImage CXFFMovie::thumbnailAtTime(int64_t ticks, QSize size)
 {

@@ -69,10 +69,14 @@ Container containerOf(const QString& path)
 const char* muxerName(Container c)
 {
     switch (c) {
-    case Container::Mov: return "mov";
-    case Container::M4a: return "ipod";
-    case Container::Dvd: return "dvd";
-    case Container::Other: return nullptr;
+    case Container::Mov:
+        return "mov";
+    case Container::M4a:
+        return "ipod";
+    case Container::Dvd:
+        return "dvd";
+    case Container::Other:
+        return nullptr;
     }
     return nullptr;
 }
@@ -240,7 +244,8 @@ struct CXFFMovieFileOutput::Impl {
         av_channel_layout_copy(&out, &aenc->ch_layout);
         SwrContext* raw = nullptr;
         const int r = swr_alloc_set_opts2(&raw, &out, aenc->sample_fmt, aenc->sample_rate, &in,
-            static_cast<AVSampleFormat>(audioInput.sample_fmt), audioInput.sample_rate, 0, nullptr);
+                                          static_cast<AVSampleFormat>(audioInput.sample_fmt), audioInput.sample_rate, 0,
+                                          nullptr);
         av_channel_layout_uninit(&in);
         av_channel_layout_uninit(&out);
         swr.reset(raw);
@@ -254,11 +259,14 @@ struct CXFFMovieFileOutput::Impl {
         if (capacity <= 0)
             return true;
         uint8_t** out = nullptr;
-        if (av_samples_alloc_array_and_samples(&out, nullptr, aenc->ch_layout.nb_channels, capacity, aenc->sample_fmt, 0) < 0)
+        if (av_samples_alloc_array_and_samples(&out, nullptr, aenc->ch_layout.nb_channels, capacity, aenc->sample_fmt,
+                                               0)
+            < 0)
             return false;
         const uint8_t* in[1] = {data};
         const int got = swr_convert(swr.get(), out, capacity, data ? in : nullptr, frames);
-        const bool ok = got >= 0 && (got == 0 || av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(out), got) == got);
+        const bool ok = got >= 0
+                        && (got == 0 || av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(out), got) == got);
         av_freep(&out[0]);
         av_freep(&out);
         return ok;
@@ -304,10 +312,22 @@ CXFFMovieFileOutput::~CXFFMovieFileOutput()
         stopOutput();
 }
 
-void CXFFMovieFileOutput::setPath(const QString& path) { d->path = path; }
-QString CXFFMovieFileOutput::path() const { return d->path; }
-void CXFFMovieFileOutput::setMovieFormat(const CXFFMovieFileOutputFormat& format) { d->format = format; }
-CXFFMovieFileOutputFormat CXFFMovieFileOutput::movieFormat() const { return d->format; }
+void CXFFMovieFileOutput::setPath(const QString& path)
+{
+    d->path = path;
+}
+QString CXFFMovieFileOutput::path() const
+{
+    return d->path;
+}
+void CXFFMovieFileOutput::setMovieFormat(const CXFFMovieFileOutputFormat& format)
+{
+    d->format = format;
+}
+CXFFMovieFileOutputFormat CXFFMovieFileOutput::movieFormat() const
+{
+    return d->format;
+}
 
 bool CXFFMovieFileOutput::openVideo()
 {
@@ -374,7 +394,10 @@ bool CXFFMovieFileOutput::openVideo()
     return true;
 }
 
-bool CXFFMovieFileOutput::isVideoOpen() const { return d->venc != nullptr; }
+bool CXFFMovieFileOutput::isVideoOpen() const
+{
+    return d->venc != nullptr;
+}
 
 bool CXFFMovieFileOutput::openAudio()
 {
@@ -387,7 +410,8 @@ bool CXFFMovieFileOutput::openAudio()
     CodecContextPtr enc = encoderContext(codec, AVMEDIA_TYPE_AUDIO, d->oc.get());
     if (!enc)
         return false;
-    const uint64_t layout = cx_get_channel_layout_nb_channels(f.channel_layout) > 0 ? f.channel_layout : AV_CH_LAYOUT_STEREO;
+    const uint64_t layout = cx_get_channel_layout_nb_channels(f.channel_layout) > 0 ? f.channel_layout
+                                                                                    : AV_CH_LAYOUT_STEREO;
     av_channel_layout_from_mask(&enc->ch_layout, layout);
     enc->sample_rate = f.sample_rate;
     enc->sample_fmt = encoderSampleFormat(codec);
@@ -419,9 +443,15 @@ bool CXFFMovieFileOutput::openAudio()
     return true;
 }
 
-bool CXFFMovieFileOutput::isAudioOpen() const { return d->aenc != nullptr; }
+bool CXFFMovieFileOutput::isAudioOpen() const
+{
+    return d->aenc != nullptr;
+}
 
-CXFFAudioFormat CXFFMovieFileOutput::audioInputFormat() const { return d->audioInput; }
+CXFFAudioFormat CXFFMovieFileOutput::audioInputFormat() const
+{
+    return d->audioInput;
+}
 
 void CXFFMovieFileOutput::setAudioInputFormat(const CXFFAudioFormat& format)
 {
@@ -445,7 +475,8 @@ bool CXFFMovieFileOutput::startOutput()
         return false;
     if (d->aenc) {
         CXFFAudioFormat& in = d->audioInput;
-        in.sample_fmt = av_get_packed_sample_fmt(static_cast<AVSampleFormat>(in.sample_fmt < 0 ? AV_SAMPLE_FMT_FLT : in.sample_fmt));
+        in.sample_fmt = av_get_packed_sample_fmt(
+            static_cast<AVSampleFormat>(in.sample_fmt < 0 ? AV_SAMPLE_FMT_FLT : in.sample_fmt));
         if (cx_get_channel_layout_nb_channels(in.channel_layout) <= 0)
             in.channel_layout = d->aenc->ch_layout.u.mask;
         if (in.sample_rate <= 0)

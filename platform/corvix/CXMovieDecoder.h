@@ -16,14 +16,24 @@ class CXFFMovieProvider {
 public:
     virtual ~CXFFMovieProvider() = default;
     // The picture at the requested time; the null picture when there is none.
-    virtual void movieMediaEffectImage(CXMovieDecoder* movie, const CIImage& picture) { (void)movie; (void)picture; }
+    virtual void movieMediaEffectImage(CXMovieDecoder* movie, const CIImage& picture)
+    {
+        (void)movie;
+        (void)picture;
+    }
     // A buffer of exactly `size` bytes for a frame of `format`; null lets the framework use its own.
     virtual uint8_t* movieFormatSize(CXMovieDecoder* movie, CXFFVideoFormat format, size_t size)
     {
-        (void)movie; (void)format; (void)size;
+        (void)movie;
+        (void)format;
+        (void)size;
         return nullptr;
     }
-    virtual void movieMediaImage(CXMovieDecoder* movie, const CIImage& picture) { (void)movie; (void)picture; }
+    virtual void movieMediaImage(CXMovieDecoder* movie, const CIImage& picture)
+    {
+        (void)movie;
+        (void)picture;
+    }
     // Sources that draw their own frames hand the provider a block that draws into a bitmap context.
     virtual void fillImageBufferWithBlock(const std::function<void(QImage& context)>& block) { (void)block; }
 };
@@ -42,5 +52,10 @@ public:
     // waitUntilDone false: exactly one later callback per request, in order, on another thread.
     virtual void decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bool waitUntilDone) = 0;
     // Interleaved samples of the configured format; false at the end or on failure.
-    virtual bool readSample(uint8_t* buffer, int frames) { (void)buffer; (void)frames; return false; }
+    virtual bool readSample(uint8_t* buffer, int frames)
+    {
+        (void)buffer;
+        (void)frames;
+        return false;
+    }
 };

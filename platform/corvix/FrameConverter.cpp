@@ -12,13 +12,16 @@ namespace {
 constexpr int kScaleThreads = 2;
 
 // The destination memory is the caller's: the frame only points at it.
-void keepMemory(void*, uint8_t*) {}
+void keepMemory(void*, uint8_t*)
+{
+}
 
 } // namespace
 
 bool FrameConverter::prepare(const AVFrame* frame, QSize size)
 {
-    if (sws_ && frame->width == srcWidth_ && frame->height == srcHeight_ && frame->format == srcFormat_ && size == size_)
+    if (sws_ && frame->width == srcWidth_ && frame->height == srcHeight_ && frame->format == srcFormat_
+        && size == size_)
         return true;
     sws_.reset();
     SwsPtr sws(sws_alloc_context());
@@ -51,12 +54,15 @@ bool FrameConverter::convert(const AVFrame* frame, QSize size, uint8_t* dst, int
 {
     if (!frame || !dst || size.isEmpty() || frame->width <= 0 || frame->height <= 0 || !prepare(frame, size))
         return false;
-    const int* coefficients = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+    const int* coefficients = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709
+                                                                                       : SWS_CS_DEFAULT);
     const int srcRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     int* invTable = nullptr;
     int* table = nullptr;
     int curSrcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-    if (sws_getColorspaceDetails(sws_.get(), &invTable, &curSrcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
+    if (sws_getColorspaceDetails(sws_.get(), &invTable, &curSrcRange, &table, &dstRange, &brightness, &contrast,
+                                 &saturation)
+        >= 0)
         sws_setColorspaceDetails(sws_.get(), coefficients, srcRange, table, 1, brightness, contrast, saturation);
 
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(size.height());

@@ -97,8 +97,8 @@ ProbedFile probeFile(const QString& path)
         const AVCodecParameters* par = st->codecpar;
         if (!avcodec_find_decoder(par->codec_id))
             continue;
-        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)
-            && par->width > 0 && par->height > 0) {
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && par->width > 0
+            && par->height > 0) {
             probed.videoStreams.push_back(static_cast<int>(i));
         } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {
             probed.audioStreams.push_back(static_cast<int>(i));
@@ -111,7 +111,7 @@ ProbedFile probeFile(const QString& path)
         AVStream* st = fmt->streams[probed.videoStreams.front()];
         if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
             const int64_t streamOffset = av_rescale_q(streamStart(st), st->time_base, kTicks)
-                - av_rescale_q(start, AVRational{1, AV_TIME_BASE}, kTicks);
+                                         - av_rescale_q(start, AVRational{1, AV_TIME_BASE}, kTicks);
             probed.videoEndTime = streamOffset + av_rescale_q(st->duration, st->time_base, kTicks);
         } else {
             probed.videoEndTime = probed.duration;
@@ -139,7 +139,8 @@ bool StreamInput::openStream(const QString& path, int streamIndex, bool video)
     discardAllBut(fmt_.get(), streamIndex);
     stream_ = streamIndex;
     tb_ = st->time_base;
-    startPts_ = fmt_->start_time != AV_NOPTS_VALUE ? av_rescale_q(fmt_->start_time, AVRational{1, AV_TIME_BASE}, tb_) : streamStart(st);
+    startPts_ = fmt_->start_time != AV_NOPTS_VALUE ? av_rescale_q(fmt_->start_time, AVRational{1, AV_TIME_BASE}, tb_)
+                                                   : streamStart(st);
     return true;
 }
 
@@ -158,7 +159,8 @@ bool VideoStreamDecoder::open(const QString& path, int streamIndex)
 
 int64_t VideoStreamDecoder::toStream(int64_t ticks) const
 {
-    return av_rescale_q_rnd(ticks, kTicks, tb_, static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)) + startPts_;
+    return av_rescale_q_rnd(ticks, kTicks, tb_, static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX))
+           + startPts_;
 }
 
 int64_t VideoStreamDecoder::ptsOf(const AVFrame* f) const
@@ -218,7 +220,8 @@ void VideoStreamDecoder::seekToKey(int64_t target)
         if (!first)
             return;
         bool found = false;
-        for (int packets = 0; packets < kMaxPacketsWithoutFrame && av_read_frame(fmt_.get(), first.get()) >= 0; ++packets) {
+        for (int packets = 0; packets < kMaxPacketsWithoutFrame && av_read_frame(fmt_.get(), first.get()) >= 0;
+             ++packets) {
             if (first->stream_index == stream_) {
                 found = true;
                 break;
@@ -503,7 +506,8 @@ void AudioStreamDecoder::setOutputFormat(const CXFFAudioFormat& format)
         f.channel_layout = AV_CH_LAYOUT_STEREO;
     if (f.sample_rate <= 0)
         f.sample_rate = 44100;
-    const bool same = f.sample_fmt == out_.sample_fmt && f.channel_layout == out_.channel_layout && f.sample_rate == out_.sample_rate;
+    const bool same = f.sample_fmt == out_.sample_fmt && f.channel_layout == out_.channel_layout
+                      && f.sample_rate == out_.sample_rate;
     out_ = f;
     outChannels_ = cx_get_channel_layout_nb_channels(f.channel_layout);
     if (!same) {
@@ -525,7 +529,8 @@ void AudioStreamDecoder::resetAfterSeek()
 {
     pendingSeek_ = false;
     seekTarget_ = pendingSeekTicks_;
-    if (av_seek_frame(fmt_.get(), stream_, av_rescale_q(seekTarget_, kTicks, tb_) + startPts_, AVSEEK_FLAG_BACKWARD) < 0)
+    if (av_seek_frame(fmt_.get(), stream_, av_rescale_q(seekTarget_, kTicks, tb_) + startPts_, AVSEEK_FLAG_BACKWARD)
+        < 0)
         av_seek_frame(fmt_.get(), stream_, startPts_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     avcodec_flush_buffers(dec_.get());
     swr_.reset();
@@ -548,7 +553,8 @@ bool AudioStreamDecoder::ensureResampler(const AVFrame* frame)
         av_channel_layout_default(&inLayout, dec_->ch_layout.nb_channels > 0 ? dec_->ch_layout.nb_channels : 2);
     SwrContext* raw = nullptr;
     const int r = swr_alloc_set_opts2(&raw, &outLayout, static_cast<AVSampleFormat>(out_.sample_fmt), out_.sample_rate,
-        &inLayout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+                                      &inLayout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                      nullptr);
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&inLayout);
     SwrPtr swr(raw);
@@ -575,7 +581,7 @@ bool AudioStreamDecoder::pushFrame(const AVFrame* frame)
     scratch_.resize(static_cast<size_t>(capacity) * bytesPerFrame());
     uint8_t* outPlanes[1] = {scratch_.data()};
     const int got = swr_convert(swr_.get(), outPlanes, capacity,
-        frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
+                                frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
     if (got <= 0)
         return got == 0;
     int skip = 0;
@@ -586,7 +592,8 @@ bool AudioStreamDecoder::pushFrame(const AVFrame* frame)
         if (pts != AV_NOPTS_VALUE) {
             const int64_t frameTicks = av_rescale_q(pts - startPts_, tb_, kTicks);
             if (seekTarget_ > frameTicks)
-                skip = static_cast<int>(std::min<int64_t>(av_rescale(seekTarget_ - frameTicks, out_.sample_rate, cx_default_time_base()), got));
+                skip = static_cast<int>(std::min<int64_t>(
+                    av_rescale(seekTarget_ - frameTicks, out_.sample_rate, cx_default_time_base()), got));
         }
     }
     void* data[1] = {scratch_.data() + static_cast<size_t>(skip) * bytesPerFrame()};
@@ -642,7 +649,7 @@ bool AudioStreamDecoder::read(uint8_t* buffer, int frames)
     const int got = av_audio_fifo_read(fifo_.get(), data, n);
     if (got < frames)
         std::memset(buffer + static_cast<size_t>(std::max(got, 0)) * bytesPerFrame(), 0,
-            static_cast<size_t>(frames - std::max(got, 0)) * bytesPerFrame());
+                    static_cast<size_t>(frames - std::max(got, 0)) * bytesPerFrame());
     seekTarget_ += av_rescale(frames, cx_default_time_base(), out_.sample_rate);
     return got > 0;
 }

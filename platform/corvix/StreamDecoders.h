@@ -17,9 +17,9 @@ struct ProbedFile {
     bool ok = false;
     std::vector<int> videoStreams;
     std::vector<int> audioStreams;
-    int64_t duration = 0;      // ticks
-    int64_t videoEndTime = 0;  // ticks: end of the first video stream
-    QSize videoSize;           // display size of the first video stream
+    int64_t duration = 0;     // ticks
+    int64_t videoEndTime = 0; // ticks: end of the first video stream
+    QSize videoSize;          // display size of the first video stream
 };
 ProbedFile probeFile(const QString& path);
 

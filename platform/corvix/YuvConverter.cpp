@@ -25,9 +25,18 @@ inline uint8_t clampByte(int v)
     return uint8_t(std::clamp(v, 0, 255));
 }
 
-inline int red(uint32_t p) { return int((p >> 16) & 0xff); }
-inline int green(uint32_t p) { return int((p >> 8) & 0xff); }
-inline int blue(uint32_t p) { return int(p & 0xff); }
+inline int red(uint32_t p)
+{
+    return int((p >> 16) & 0xff);
+}
+inline int green(uint32_t p)
+{
+    return int((p >> 8) & 0xff);
+}
+inline int blue(uint32_t p)
+{
+    return int(p & 0xff);
+}
 
 inline uint8_t luma(uint32_t p)
 {
@@ -91,13 +100,14 @@ PICTURE_AVX2_FN inline __m256i chroma8(__m256i brA, __m256i gaA, __m256i brB, __
     const __m256i a = _mm256_add_epi32(_mm256_madd_epi16(brA, cbr), _mm256_madd_epi16(gaA, cg));
     const __m256i b = _mm256_add_epi32(_mm256_madd_epi16(brB, cbr), _mm256_madd_epi16(gaB, cg));
     // Neighbours summed: samples 0 1 4 5 | 2 3 6 7, put back in order.
-    const __m256i sums = _mm256_permutevar8x32_epi32(_mm256_hadd_epi32(a, b), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const __m256i sums = _mm256_permutevar8x32_epi32(_mm256_hadd_epi32(a, b),
+                                                     _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
     return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kCOffset)), 17);
 }
 
 // The columns of whole blocks of sixteen; returns where the portable loop takes over.
 PICTURE_AVX2_FN int convertRowPairAvx2(const uint32_t* top, const uint32_t* bottom, int width, uint8_t* y0, uint8_t* y1,
-                                      uint8_t* u, uint8_t* v)
+                                       uint8_t* u, uint8_t* v)
 {
     const __m256i low = _mm256_set1_epi32(0x00ff00ff);
     int x = 0;

@@ -40,7 +40,10 @@ bool safeComponent(const QString& s)
 
 } // namespace
 
-QString Bundle::bundleIdentifier() { return QStringLiteral("org.slideshowstudio.SlideshowStudio"); }
+QString Bundle::bundleIdentifier()
+{
+    return QStringLiteral("org.slideshowstudio.SlideshowStudio");
+}
 
 QStringList Bundle::resourceSearchPaths()
 {
@@ -52,7 +55,8 @@ QStringList Bundle::resourceSearchPaths()
     paths.append(QStringLiteral(STUDIO_RESOURCE_DIR));
     paths.append(QStringLiteral(STUDIO_GENERATED_RESOURCE_DIR));
     if (QCoreApplication::instance())
-        paths.append(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/slideshow-studio/resources")));
+        paths.append(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                     + QStringLiteral("/../share/slideshow-studio/resources")));
     return paths;
 }
 
@@ -79,13 +83,15 @@ void Bundle::removeResourceSearchPath(const QString& folder)
 
 QString Bundle::pathForResource(const QString& name, const QString& type, const QString& subfolder)
 {
-    if (name.isEmpty() || !safeComponent(name) || !safeComponent(type) || !safeComponent(subfolder) || type.contains(QLatin1Char('/')))
+    if (name.isEmpty() || !safeComponent(name) || !safeComponent(type) || !safeComponent(subfolder)
+        || type.contains(QLatin1Char('/')))
         return {};
     QString file = name;
     if (!type.isEmpty() && !name.endsWith(QLatin1Char('.') + type))
         file += QLatin1Char('.') + type;
     for (const auto& root : resourceSearchPaths()) {
-        const QString path = subfolder.isEmpty() ? root + QLatin1Char('/') + file : root + QLatin1Char('/') + subfolder + QLatin1Char('/') + file;
+        const QString path = subfolder.isEmpty() ? root + QLatin1Char('/') + file
+                                                 : root + QLatin1Char('/') + subfolder + QLatin1Char('/') + file;
         if (QFileInfo(path).isFile())
             return QDir::cleanPath(path);
     }

@@ -18,7 +18,10 @@ namespace {
 
 constexpr int kMaxDepth = 512;
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 bool fail(QString* error, const QString& what, const QString& path, int err)
 {
@@ -45,7 +48,10 @@ FaultHookState& faultHookState()
     return state;
 }
 
-bool lstatPath(const QString& path, struct stat& st) { return ::lstat(native(path).constData(), &st) == 0; }
+bool lstatPath(const QString& path, struct stat& st)
+{
+    return ::lstat(native(path).constData(), &st) == 0;
+}
 
 bool copyFileContents(const QString& src, const QString& dst, const struct stat& st, QString* error)
 {
@@ -216,7 +222,8 @@ bool FileManager::linkOrCopyItem(const QString& src, const QString& dst, QString
     if (lstatPath(dst, st))
         return fail(error, QStringLiteral("Could not link to"), dst, EEXIST);
     lstatPath(src, st);
-    if (S_ISREG(st.st_mode) && !injectedFault(Operation::Link, dst, nullptr) && ::link(native(src).constData(), native(dst).constData()) == 0)
+    if (S_ISREG(st.st_mode) && !injectedFault(Operation::Link, dst, nullptr)
+        && ::link(native(src).constData(), native(dst).constData()) == 0)
         return true;
     return copyItem(src, dst, error);
 }
@@ -343,7 +350,8 @@ std::optional<FileAttributes> FileManager::attributesOfItem(const QString& path,
     }
     FileAttributes a;
     a.size = qint64(st.st_size);
-    a.modificationDate = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    a.modificationDate = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000
+                                                        + st.st_mtim.tv_nsec / 1000000);
     a.isDirectory = S_ISDIR(st.st_mode);
     a.isSymbolicLink = S_ISLNK(st.st_mode);
     a.isRegularFile = S_ISREG(st.st_mode);
@@ -438,7 +446,7 @@ std::optional<QByteArray> FileManager::contentsOfRegularFile(const QString& path
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         return fail(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(st.st_mode))

@@ -11,6 +11,9 @@ QStringList availableFontFamilies()
     return families;
 }
 
-bool hasFontFamily(const QString& family) { return QFontDatabase::families().contains(family, Qt::CaseInsensitive); }
+bool hasFontFamily(const QString& family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
 
 } // namespace FontManager

@@ -27,25 +27,70 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline constexpr Point makePoint(double x, double y) { return {x, y}; }
-inline constexpr Size makeSize(double w, double h) { return {w, h}; }
-inline constexpr Rect makeRect(double x, double y, double w, double h) { return {{x, y}, {w, h}}; }
+inline constexpr Point makePoint(double x, double y)
+{
+    return {x, y};
+}
+inline constexpr Size makeSize(double w, double h)
+{
+    return {w, h};
+}
+inline constexpr Rect makeRect(double x, double y, double w, double h)
+{
+    return {{x, y}, {w, h}};
+}
 
-inline constexpr Point zeroPoint() { return {}; }
-inline constexpr Size zeroSize() { return {}; }
-inline constexpr Rect zeroRect() { return {}; }
+inline constexpr Point zeroPoint()
+{
+    return {};
+}
+inline constexpr Size zeroSize()
+{
+    return {};
+}
+inline constexpr Rect zeroRect()
+{
+    return {};
+}
 
-inline double minX(const Rect& r) { return r.size.width < 0 ? r.origin.x + r.size.width : r.origin.x; }
-inline double minY(const Rect& r) { return r.size.height < 0 ? r.origin.y + r.size.height : r.origin.y; }
-inline double maxX(const Rect& r) { return r.size.width < 0 ? r.origin.x : r.origin.x + r.size.width; }
-inline double maxY(const Rect& r) { return r.size.height < 0 ? r.origin.y : r.origin.y + r.size.height; }
-inline double midX(const Rect& r) { return r.origin.x + r.size.width / 2; }
-inline double midY(const Rect& r) { return r.origin.y + r.size.height / 2; }
-inline double width(const Rect& r) { return r.size.width; }
-inline double height(const Rect& r) { return r.size.height; }
+inline double minX(const Rect& r)
+{
+    return r.size.width < 0 ? r.origin.x + r.size.width : r.origin.x;
+}
+inline double minY(const Rect& r)
+{
+    return r.size.height < 0 ? r.origin.y + r.size.height : r.origin.y;
+}
+inline double maxX(const Rect& r)
+{
+    return r.size.width < 0 ? r.origin.x : r.origin.x + r.size.width;
+}
+inline double maxY(const Rect& r)
+{
+    return r.size.height < 0 ? r.origin.y : r.origin.y + r.size.height;
+}
+inline double midX(const Rect& r)
+{
+    return r.origin.x + r.size.width / 2;
+}
+inline double midY(const Rect& r)
+{
+    return r.origin.y + r.size.height / 2;
+}
+inline double width(const Rect& r)
+{
+    return r.size.width;
+}
+inline double height(const Rect& r)
+{
+    return r.size.height;
+}
 
 // A rectangle with a zero or negative width or height is empty.
-inline bool isEmptyRect(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
+inline bool isEmptyRect(const Rect& r)
+{
+    return !(r.size.width > 0) || !(r.size.height > 0);
+}
 
 // Equality within a tolerance, for values that went through arithmetic.
 inline bool pointsClose(const Point& a, const Point& b, double eps = 1e-9)
@@ -55,7 +100,7 @@ inline bool pointsClose(const Point& a, const Point& b, double eps = 1e-9)
 inline bool rectsClose(const Rect& a, const Rect& b, double eps = 1e-9)
 {
     return pointsClose(a.origin, b.origin, eps) && std::abs(a.size.width - b.size.width) <= eps
-        && std::abs(a.size.height - b.size.height) <= eps;
+           && std::abs(a.size.height - b.size.height) <= eps;
 }
 
 // Half-open: the left and bottom edges are inside, the right and top edges are not.
@@ -67,14 +112,14 @@ inline bool pointInRect(const Point& p, const Rect& r)
 // True when b lies wholly inside a.
 inline bool containsRect(const Rect& a, const Rect& b)
 {
-    return !isEmptyRect(a) && !isEmptyRect(b) && minX(b) >= minX(a) && maxX(b) <= maxX(a)
-        && minY(b) >= minY(a) && maxY(b) <= maxY(a);
+    return !isEmptyRect(a) && !isEmptyRect(b) && minX(b) >= minX(a) && maxX(b) <= maxX(a) && minY(b) >= minY(a)
+           && maxY(b) <= maxY(a);
 }
 
 inline bool intersectsRect(const Rect& a, const Rect& b)
 {
-    return !isEmptyRect(a) && !isEmptyRect(b) && minX(a) < maxX(b) && minX(b) < maxX(a)
-        && minY(a) < maxY(b) && minY(b) < maxY(a);
+    return !isEmptyRect(a) && !isEmptyRect(b) && minX(a) < maxX(b) && minX(b) < maxX(a) && minY(a) < maxY(b)
+           && minY(b) < maxY(a);
 }
 
 // The overlap of two rectangles; the zero rectangle when they do not overlap.
@@ -134,8 +179,14 @@ Size sizeFromString(const QString& s);
 Rect rectFromString(const QString& s);
 
 // Conversions to Qt's top-left coordinates inside a parent of the given height.
-inline QPointF toQPointF(const Point& p, double parentHeight) { return {p.x, parentHeight - p.y}; }
-inline Point fromQPointF(const QPointF& p, double parentHeight) { return {p.x(), parentHeight - p.y()}; }
+inline QPointF toQPointF(const Point& p, double parentHeight)
+{
+    return {p.x, parentHeight - p.y};
+}
+inline Point fromQPointF(const QPointF& p, double parentHeight)
+{
+    return {p.x(), parentHeight - p.y()};
+}
 inline QRectF toQRectF(const Rect& r, double parentHeight)
 {
     return {minX(r), parentHeight - maxY(r), std::abs(r.size.width), std::abs(r.size.height)};
@@ -144,5 +195,11 @@ inline Rect fromQRectF(const QRectF& r, double parentHeight)
 {
     return makeRect(r.x(), parentHeight - r.y() - r.height(), r.width(), r.height());
 }
-inline QSizeF toQSizeF(const Size& s) { return {s.width, s.height}; }
-inline Size fromQSizeF(const QSizeF& s) { return {s.width(), s.height()}; }
+inline QSizeF toQSizeF(const Size& s)
+{
+    return {s.width, s.height};
+}
+inline Size fromQSizeF(const QSizeF& s)
+{
+    return {s.width(), s.height()};
+}

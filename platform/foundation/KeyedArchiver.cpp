@@ -68,8 +68,10 @@ struct KeyedArchiverAccess {
             }
             float r, g, b, a;
             c.getRgbF(&r, &g, &b, &a);
-            return QVariantMap{{kClassKey, QStringLiteral("Color")}, {QStringLiteral("r"), double(r)},
-                               {QStringLiteral("g"), double(g)}, {QStringLiteral("b"), double(b)},
+            return QVariantMap{{kClassKey, QStringLiteral("Color")},
+                               {QStringLiteral("r"), double(r)},
+                               {QStringLiteral("g"), double(g)},
+                               {QStringLiteral("b"), double(b)},
                                {QStringLiteral("a"), double(a)}};
         }
         case QMetaType::QImage: {
@@ -171,13 +173,26 @@ struct KeyedArchiverAccess {
     }
 };
 
-KeyedArchiver::KeyedArchiver() : state_(std::make_shared<State>()) {}
-KeyedArchiver::KeyedArchiver(std::shared_ptr<State> state, int depth) : state_(std::move(state)), depth_(depth) {}
+KeyedArchiver::KeyedArchiver() : state_(std::make_shared<State>())
+{
+}
+KeyedArchiver::KeyedArchiver(std::shared_ptr<State> state, int depth) : state_(std::move(state)), depth_(depth)
+{
+}
 KeyedArchiver::~KeyedArchiver() = default;
 
-void KeyedArchiver::encodeInt(const QString& key, qint64 value) { KeyedArchiverAccess::put(*this, key, QVariant(value)); }
-void KeyedArchiver::encodeDouble(const QString& key, double value) { KeyedArchiverAccess::put(*this, key, QVariant(value)); }
-void KeyedArchiver::encodeBool(const QString& key, bool value) { KeyedArchiverAccess::put(*this, key, QVariant(value)); }
+void KeyedArchiver::encodeInt(const QString& key, qint64 value)
+{
+    KeyedArchiverAccess::put(*this, key, QVariant(value));
+}
+void KeyedArchiver::encodeDouble(const QString& key, double value)
+{
+    KeyedArchiverAccess::put(*this, key, QVariant(value));
+}
+void KeyedArchiver::encodeBool(const QString& key, bool value)
+{
+    KeyedArchiverAccess::put(*this, key, QVariant(value));
+}
 
 void KeyedArchiver::encodeString(const QString& key, const QString& value)
 {
@@ -228,8 +243,14 @@ void KeyedArchiver::encodeValue(const QString& key, const QVariant& value)
     KeyedArchiverAccess::put(*this, key, value);
 }
 
-bool KeyedArchiver::failed() const { return !state_->error.isEmpty(); }
-QString KeyedArchiver::error() const { return state_->error; }
+bool KeyedArchiver::failed() const
+{
+    return !state_->error.isEmpty();
+}
+QString KeyedArchiver::error() const
+{
+    return state_->error;
+}
 
 QByteArray KeyedArchiver::archivedData(const QVariant& root, QString* error)
 {

@@ -169,7 +169,8 @@ struct KeyedUnarchiverAccess {
         try {
             object = factory(coder);
         } catch (const std::exception& e) {
-            state.fail(QStringLiteral("record of class \"%1\" could not be read: %2").arg(className, QString::fromUtf8(e.what())));
+            state.fail(QStringLiteral("record of class \"%1\" could not be read: %2")
+                           .arg(className, QString::fromUtf8(e.what())));
             return {};
         }
         if (!state.error.isEmpty())
@@ -185,7 +186,8 @@ struct KeyedUnarchiverAccess {
     {
         auto state = std::make_shared<KeyedUnarchiver::State>();
         const QVariantMap file = plist.toMap();
-        if (plist.typeId() != QMetaType::QVariantMap || file.value(QStringLiteral("$archiver")) != QStringLiteral("KeyedArchive")
+        if (plist.typeId() != QMetaType::QVariantMap
+            || file.value(QStringLiteral("$archiver")) != QStringLiteral("KeyedArchive")
             || !file.contains(QStringLiteral("root"))) {
             if (error)
                 *error = QStringLiteral("not a keyed archive");
@@ -209,12 +211,27 @@ KeyedUnarchiver::KeyedUnarchiver(std::shared_ptr<State> state, QVariantMap field
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
-bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return fields_.contains(key); }
-QStringList KeyedUnarchiver::allKeys() const { return fields_.keys(); }
+bool KeyedUnarchiver::containsValueForKey(const QString& key) const
+{
+    return fields_.contains(key);
+}
+QStringList KeyedUnarchiver::allKeys() const
+{
+    return fields_.keys();
+}
 
-void KeyedUnarchiver::failWithError(const QString& message) { state_->fail(message); }
-bool KeyedUnarchiver::failed() const { return !state_->error.isEmpty(); }
-QString KeyedUnarchiver::error() const { return state_->error; }
+void KeyedUnarchiver::failWithError(const QString& message)
+{
+    state_->fail(message);
+}
+bool KeyedUnarchiver::failed() const
+{
+    return !state_->error.isEmpty();
+}
+QString KeyedUnarchiver::error() const
+{
+    return state_->error;
+}
 
 bool KeyedUnarchiver::typeMismatch(const QString& key, const char* expected)
 {
@@ -386,7 +403,7 @@ QVariantMap KeyedUnarchiver::decodeDictionary(const QString& key)
         return {};
     const QVariantMap map = raw.toMap();
     const bool plain = raw.typeId() == QMetaType::QVariantMap
-        && (!map.contains(kClassKey) || map.value(kClassKey) == QStringLiteral("Dictionary"));
+                       && (!map.contains(kClassKey) || map.value(kClassKey) == QStringLiteral("Dictionary"));
     if (!plain) {
         typeMismatch(key, "a dictionary");
         return {};

@@ -52,8 +52,8 @@ public:
     QString decodeString(const QString& key);
     QByteArray decodeData(const QString& key);
     QDateTime decodeDate(const QString& key);
-    QColor decodeColor(const QString& key);    // invalid QColor when missing
-    QImage decodeImage(const QString& key);    // null QImage when missing
+    QColor decodeColor(const QString& key); // invalid QColor when missing
+    QImage decodeImage(const QString& key); // null QImage when missing
     ArchivablePtr decodeObject(const QString& key);
     // Fails the read when the stored record is not a T.
     template <class T>
@@ -98,10 +98,12 @@ private:
 
 namespace keyed_detail {
 template <class T, class = void>
-struct HasDecodeWithCoder : std::false_type {};
+struct HasDecodeWithCoder : std::false_type {
+};
 template <class T>
 struct HasDecodeWithCoder<T, std::void_t<decltype(T::decodeWithCoder(std::declval<KeyedUnarchiver&>()))>>
-    : std::true_type {};
+    : std::true_type {
+};
 } // namespace keyed_detail
 
 template <class T>
@@ -136,8 +138,9 @@ std::vector<std::shared_ptr<T>> KeyedUnarchiver::decodeObjects(const QString& ke
     for (const QVariant& v : list) {
         auto typed = archiveObjectFromValue<T>(v);
         if (!typed) {
-            failWithError(QStringLiteral("array for key \"%1\" holds a value that is not a record of the class asked for")
-                              .arg(key));
+            failWithError(
+                QStringLiteral("array for key \"%1\" holds a value that is not a record of the class asked for")
+                    .arg(key));
             return {};
         }
         result.push_back(std::move(typed));

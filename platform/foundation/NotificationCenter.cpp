@@ -15,8 +15,7 @@ struct NotificationCenter::Entry {
     QMetaObject::Connection destroyedConnection;
 };
 
-NotificationToken::NotificationToken(NotificationToken&& other) noexcept
-    : m_center(other.m_center), m_id(other.m_id)
+NotificationToken::NotificationToken(NotificationToken&& other) noexcept : m_center(other.m_center), m_id(other.m_id)
 {
     other.m_center = nullptr;
     other.m_id = 0;
@@ -34,7 +33,10 @@ NotificationToken& NotificationToken::operator=(NotificationToken&& other) noexc
     return *this;
 }
 
-NotificationToken::~NotificationToken() { reset(); }
+NotificationToken::~NotificationToken()
+{
+    reset();
+}
 
 void NotificationToken::reset()
 {

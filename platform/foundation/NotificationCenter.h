@@ -26,7 +26,10 @@ struct Notification {
 
     // The sender cast back to its known type; the poster and observer agree on it by name.
     template <class T>
-    T* objectAs() const { return static_cast<T*>(const_cast<void*>(object)); }
+    T* objectAs() const
+    {
+        return static_cast<T*>(const_cast<void*>(object));
+    }
 };
 
 class NotificationCenter;

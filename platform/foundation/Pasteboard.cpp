@@ -67,7 +67,10 @@ QStringList Pasteboard::filenames() const
     return QString::fromUtf8(data(kFilenamesPboardType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString Pasteboard::mimeTypeFor(const QString& type) { return kMimePrefix + type; }
+QString Pasteboard::mimeTypeFor(const QString& type)
+{
+    return kMimePrefix + type;
+}
 
 QMimeData* Pasteboard::toMimeData() const
 {

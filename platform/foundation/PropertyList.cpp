@@ -53,7 +53,10 @@ quint64 readBigEndian(const unsigned char* p, int n)
 
 class BinaryCheck {
 public:
-    BinaryCheck(const QByteArray& data) : d_(reinterpret_cast<const unsigned char*>(data.constData())), n_(quint64(data.size())) {}
+    BinaryCheck(const QByteArray& data)
+        : d_(reinterpret_cast<const unsigned char*>(data.constData())), n_(quint64(data.size()))
+    {
+    }
 
     bool run(QString* error)
     {
@@ -76,7 +79,11 @@ public:
         state_.assign(numObjects_, 0);
         depth_.assign(numObjects_, 0);
         size_.assign(numObjects_, 0);
-        struct Frame { quint64 obj; std::vector<quint64> children; size_t next; };
+        struct Frame {
+            quint64 obj;
+            std::vector<quint64> children;
+            size_t next;
+        };
         std::vector<Frame> stack;
         auto push = [&](quint64 obj) -> bool {
             if (stack.size() >= size_t(PropertyList::maxDepth()))
@@ -194,7 +201,8 @@ private:
 
 class BinaryReader {
 public:
-    BinaryReader(const QByteArray& data) : d_(reinterpret_cast<const unsigned char*>(data.constData())), n_(quint64(data.size()))
+    BinaryReader(const QByteArray& data)
+        : d_(reinterpret_cast<const unsigned char*>(data.constData())), n_(quint64(data.size()))
     {
         const unsigned char* t = d_ + n_ - 32;
         offsetSize_ = t[6];

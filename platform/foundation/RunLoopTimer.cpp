@@ -3,7 +3,10 @@
 #include <cmath>
 
 namespace {
-int toMs(double seconds) { return seconds <= 0 ? 0 : int(std::lround(std::min(seconds, 2.0e6) * 1000.0)); }
+int toMs(double seconds)
+{
+    return seconds <= 0 ? 0 : int(std::lround(std::min(seconds, 2.0e6) * 1000.0));
+}
 } // namespace
 
 std::unique_ptr<RunLoopTimer> RunLoopTimer::scheduledTimer(double intervalSeconds, bool repeats, Callback callback)
@@ -22,9 +25,15 @@ RunLoopTimer::RunLoopTimer(double intervalSeconds, bool repeats, Callback callba
     start();
 }
 
-RunLoopTimer::~RunLoopTimer() { m_timer.stop(); }
+RunLoopTimer::~RunLoopTimer()
+{
+    m_timer.stop();
+}
 
-void RunLoopTimer::start() { m_timer.start(); }
+void RunLoopTimer::start()
+{
+    m_timer.start();
+}
 
 void RunLoopTimer::fire()
 {

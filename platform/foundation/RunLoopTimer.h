@@ -18,8 +18,8 @@ public:
     RunLoopTimer(double intervalSeconds, bool repeats, Callback callback, QObject* parent = nullptr);
     ~RunLoopTimer() override;
 
-    void fire();              // runs the callback now; a one-shot timer is then invalid
-    void invalidate();        // stops for good
+    void fire();       // runs the callback now; a one-shot timer is then invalid
+    void invalidate(); // stops for good
     bool isValid() const { return m_valid; }
     double timeInterval() const { return m_interval; }
     bool repeats() const { return m_repeats; }

@@ -11,7 +11,8 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_received{0};
-struct sigaction g_previousInt {}, g_previousTerm {};
+struct sigaction g_previousInt {
+}, g_previousTerm{};
 
 void onSignal(int signal)
 {
@@ -53,7 +54,10 @@ TerminationSignals::~TerminationSignals()
     ::sigaction(SIGTERM, &g_previousTerm, nullptr);
 }
 
-int TerminationSignals::received() { return g_received.load(); }
+int TerminationSignals::received()
+{
+    return g_received.load();
+}
 
 void TerminationSignals::readPipe()
 {

@@ -37,7 +37,10 @@ QVariant UserDefaults::objectForKey(const QString& key) const
     return v.isValid() ? v : m_registered.value(key);
 }
 
-QString UserDefaults::stringForKey(const QString& key) const { return objectForKey(key).toString(); }
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    return objectForKey(key).toString();
+}
 
 bool UserDefaults::boolForKey(const QString& key) const
 {
@@ -48,9 +51,15 @@ bool UserDefaults::boolForKey(const QString& key) const
     return v.toBool();
 }
 
-qint64 UserDefaults::integerForKey(const QString& key) const { return objectForKey(key).toLongLong(); }
+qint64 UserDefaults::integerForKey(const QString& key) const
+{
+    return objectForKey(key).toLongLong();
+}
 
-double UserDefaults::doubleForKey(const QString& key) const { return objectForKey(key).toDouble(); }
+double UserDefaults::doubleForKey(const QString& key) const
+{
+    return objectForKey(key).toDouble();
+}
 
 void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
@@ -93,6 +102,12 @@ UserDefaultsTestScope::UserDefaultsTestScope() : m_impl(std::make_unique<Impl>()
     UserDefaults::standardUserDefaults().useStorageFile(m_impl->dir.filePath(QStringLiteral("defaults.ini")));
 }
 
-UserDefaultsTestScope::~UserDefaultsTestScope() { UserDefaults::standardUserDefaults().useStorageFile({}); }
+UserDefaultsTestScope::~UserDefaultsTestScope()
+{
+    UserDefaults::standardUserDefaults().useStorageFile({});
+}
 
-QString UserDefaultsTestScope::path() const { return m_impl->dir.filePath(QStringLiteral("defaults.ini")); }
+QString UserDefaultsTestScope::path() const
+{
+    return m_impl->dir.filePath(QStringLiteral("defaults.ini"));
+}

@@ -17,9 +17,9 @@ public:
 
     QVariant objectForKey(const QString& key) const;
     QString stringForKey(const QString& key) const;
-    bool boolForKey(const QString& key) const;       // false when absent
-    qint64 integerForKey(const QString& key) const;  // 0 when absent
-    double doubleForKey(const QString& key) const;   // 0 when absent
+    bool boolForKey(const QString& key) const;      // false when absent
+    qint64 integerForKey(const QString& key) const; // 0 when absent
+    double doubleForKey(const QString& key) const;  // 0 when absent
 
     void setObject(const QVariant& value, const QString& key);
     void setBool(bool value, const QString& key) { setObject(value, key); }

@@ -8,7 +8,10 @@ namespace {
 std::atomic<WorkspaceRecorder*> g_recorder{nullptr};
 }
 
-WorkspaceRecorder::WorkspaceRecorder() { g_recorder = this; }
+WorkspaceRecorder::WorkspaceRecorder()
+{
+    g_recorder = this;
+}
 WorkspaceRecorder::~WorkspaceRecorder()
 {
     WorkspaceRecorder* self = this;
@@ -31,7 +34,8 @@ bool Workspace::revealFile(const QString& path)
 bool Workspace::openUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")))
+    if (!url.isValid()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")))
         return false;
     if (auto* r = g_recorder.load()) {
         r->m_requests.push_back({WorkspaceRequest::Kind::OpenUrl, {}, url});

@@ -102,7 +102,7 @@ DVDBurn::~DVDBurn()
         // A burn cannot be left half-done behind a released drive: wait for its end.
         if (burn_->drive && burn_->drive->drive()) {
             burn_drive_cancel(burn_->drive->drive());
-            burn_progress p {};
+            burn_progress p{};
             while (burn_drive_get_status(burn_->drive->drive(), &p) != BURN_DRIVE_IDLE)
                 usleep(100000);
         }
@@ -148,7 +148,7 @@ std::vector<QVariantMap> DVDBurn::devices()
     scanIfNeeded();
     std::vector<QVariantMap> out;
     for (const Device& d : devices_) {
-        QVariantMap map {{QStringLiteral("displayName"), d.displayName}, {QStringLiteral("address"), d.address}};
+        QVariantMap map{{QStringLiteral("displayName"), d.displayName}, {QStringLiteral("address"), d.address}};
         if (d.capacity >= 0)
             map.insert(QStringLiteral("capacity"), QVariant::fromValue<qlonglong>(d.capacity));
         out.push_back(map);
@@ -161,8 +161,8 @@ int DVDBurn::addFileDevice(const QString& path, int64_t capacity)
     std::lock_guard guard(lock_);
     scanIfNeeded(); // the system's drives come first, so indexes stay put
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    devices_.push_back({QStringLiteral("File %1").arg(QFileInfo(absolute).fileName()),
-                        QStringLiteral("stdio:") + absolute, capacity});
+    devices_.push_back(
+        {QStringLiteral("File %1").arg(QFileInfo(absolute).fileName()), QStringLiteral("stdio:") + absolute, capacity});
     return static_cast<int>(devices_.size()) - 1;
 }
 
@@ -301,9 +301,8 @@ bool DVDBurn::burnISOPath(const QString& path)
         return false;
     }
     if (image.size() > media.space) {
-        setStatusLocked(QStringLiteral("Failed: the image needs %1 bytes, the disc holds %2")
-                            .arg(image.size())
-                            .arg(media.space));
+        setStatusLocked(
+            QStringLiteral("Failed: the image needs %1 bytes, the disc holds %2").arg(image.size()).arg(media.space));
         return false;
     }
 
@@ -358,7 +357,7 @@ void DVDBurn::pollLocked()
         return;
     std::lock_guard lib(libburnLock());
     burn_drive* drive = burn_->drive->drive();
-    burn_progress p {};
+    burn_progress p{};
     const burn_drive_status status = burn_drive_get_status(drive, &p);
     if (status != BURN_DRIVE_IDLE) {
         if (p.sectors > 0)

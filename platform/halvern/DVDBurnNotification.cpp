@@ -7,7 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-DVDBurnNotification::DVDBurnNotification(QObject* parent) : DVDBurnNotification(&systemDrives, parent) {}
+DVDBurnNotification::DVDBurnNotification(QObject* parent) : DVDBurnNotification(&systemDrives, parent)
+{
+}
 
 DVDBurnNotification::DVDBurnNotification(Probe probe, QObject* parent) : QObject(parent), probe_(std::move(probe))
 {
@@ -40,7 +42,7 @@ std::vector<DVDBurnNotification::DriveState> DVDBurnNotification::systemDrives()
     std::vector<DriveState> drives;
     const QStringList nodes = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("sr*")}, QDir::System, QDir::Name);
     for (const QString& node : nodes) {
-        DriveState state {QStringLiteral("/dev/") + node, 0};
+        DriveState state{QStringLiteral("/dev/") + node, 0};
         const int fd = ::open(QFile::encodeName(state.node).constData(), O_RDONLY | O_NONBLOCK);
         if (fd >= 0) {
             state.status = ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);

@@ -11,8 +11,14 @@
 
 namespace {
 
-QString titleName(size_t i) { return QStringLiteral("title%1.dvd").arg(i); }
-QString menuName(size_t i) { return QStringLiteral("menu%1.dvd").arg(i); }
+QString titleName(size_t i)
+{
+    return QStringLiteral("title%1.dvd").arg(i);
+}
+QString menuName(size_t i)
+{
+    return QStringLiteral("menu%1.dvd").arg(i);
+}
 
 void writeVideo(QXmlStreamWriter& w, const Halvern& project)
 {
@@ -164,9 +170,9 @@ bool DVDFSMake::run()
 
     const QDir videoTs(output + QStringLiteral("/VIDEO_TS"));
     const bool ifosOk = isIfo(videoTs.filePath(QStringLiteral("VIDEO_TS.IFO")), "DVDVIDEO-VMG")
-        && isIfo(videoTs.filePath(QStringLiteral("VIDEO_TS.BUP")), "DVDVIDEO-VMG")
-        && isIfo(videoTs.filePath(QStringLiteral("VTS_01_0.IFO")), "DVDVIDEO-VTS")
-        && isIfo(videoTs.filePath(QStringLiteral("VTS_01_0.BUP")), "DVDVIDEO-VTS");
+                        && isIfo(videoTs.filePath(QStringLiteral("VIDEO_TS.BUP")), "DVDVIDEO-VMG")
+                        && isIfo(videoTs.filePath(QStringLiteral("VTS_01_0.IFO")), "DVDVIDEO-VTS")
+                        && isIfo(videoTs.filePath(QStringLiteral("VTS_01_0.BUP")), "DVDVIDEO-VTS");
     if (!ifosOk || halvern::fileSize(videoTs.filePath(QStringLiteral("VTS_01_1.VOB"))) <= 0) {
         halvern::removePath(output);
         return fail(QStringLiteral("DVD folder: dvdauthor did not write a complete VIDEO_TS"));

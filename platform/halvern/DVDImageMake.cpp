@@ -51,9 +51,9 @@ bool DVDImageMake::run()
     static const QRegularExpression done(QStringLiteral("([0-9]+(?:\\.[0-9]+)?)% done"));
     halvern::ToolRun run;
     run.program = QStringLiteral("genisoimage");
-    run.arguments = {QStringLiteral("-dvd-video"), QStringLiteral("-udf"),
-                     QStringLiteral("-V"), volumeName(name_), QStringLiteral("-o"), outputName(),
-                     QStringLiteral("dvd.dvdmedia")};
+    run.arguments = {
+        QStringLiteral("-dvd-video"), QStringLiteral("-udf"), QStringLiteral("-V"),          volumeName(name_),
+        QStringLiteral("-o"),         outputName(),           QStringLiteral("dvd.dvdmedia")};
     run.workingDirectory = work_;
     run.onPoll = [&](const QString& text) {
         auto it = done.globalMatch(text);
@@ -69,7 +69,11 @@ bool DVDImageMake::run()
     QFile iso(output);
     const qint64 size = halvern::fileSize(output);
     bool ok = size >= 17 * 2048 && size % 2048 == 0 && iso.open(QIODevice::ReadOnly) && iso.seek(16 * 2048);
-    ok = ok && iso.read(6) == QByteArray("\x01" "CD001", 6);
+    ok = ok
+         && iso.read(6)
+                == QByteArray("\x01"
+                              "CD001",
+                              6);
     if (!ok) {
         iso.close();
         QFile::remove(output);

@@ -14,12 +14,17 @@ constexpr double kMenuHeight = 480;
 constexpr double kMenuWidth43 = 640;
 constexpr double kMenuWidth169 = 854;
 
-int evenDown(double v) { return static_cast<int>(std::floor(v / 2)) * 2; }
-int evenUp(double v) { return static_cast<int>(std::ceil(v / 2)) * 2; }
+int evenDown(double v)
+{
+    return static_cast<int>(std::floor(v / 2)) * 2;
+}
+int evenUp(double v)
+{
+    return static_cast<int>(std::ceil(v / 2)) * 2;
+}
 } // namespace
 
-DVDMenu::DVDMenu(const halvern::MenuStyle& style, int aspectType)
-    : style_(&style), aspectType_(aspectType == 1 ? 1 : 0)
+DVDMenu::DVDMenu(const halvern::MenuStyle& style, int aspectType) : style_(&style), aspectType_(aspectType == 1 ? 1 : 0)
 {
     menuSize_ = makeSize(aspectType_ == 1 ? kMenuWidth169 : kMenuWidth43, kMenuHeight);
     for (const QRectF& unit : style.unitItems) {
@@ -29,13 +34,31 @@ DVDMenu::DVDMenu(const halvern::MenuStyle& style, int aspectType)
     }
 }
 
-QString DVDMenu::name() const { return style_->name; }
-QString DVDMenu::category() const { return style_->category; }
-double DVDMenu::duration() const { return style_->duration; }
-QColor DVDMenu::highlightColor() const { return style_->highlightColor; }
-QColor DVDMenu::selectColor() const { return style_->frameColor; }
+QString DVDMenu::name() const
+{
+    return style_->name;
+}
+QString DVDMenu::category() const
+{
+    return style_->category;
+}
+double DVDMenu::duration() const
+{
+    return style_->duration;
+}
+QColor DVDMenu::highlightColor() const
+{
+    return style_->highlightColor;
+}
+QColor DVDMenu::selectColor() const
+{
+    return style_->frameColor;
+}
 
-std::shared_ptr<DVDMenu> DVDMenu::copy() const { return std::make_shared<DVDMenu>(*style_, aspectType_); }
+std::shared_ptr<DVDMenu> DVDMenu::copy() const
+{
+    return std::make_shared<DVDMenu>(*style_, aspectType_);
+}
 
 std::shared_ptr<const DVDMenuMusic> DVDMenu::music() const
 {
@@ -111,9 +134,15 @@ QImage DVDMenu::pictureAtTime(int64_t t) const
     return image;
 }
 
-CIImage DVDMenu::imageAtTime(int64_t t) const { return CIImage::imageWithQImage(pictureAtTime(t)); }
+CIImage DVDMenu::imageAtTime(int64_t t) const
+{
+    return CIImage::imageWithQImage(pictureAtTime(t));
+}
 
-CIImage DVDMenu::backgroundImage() const { return CIImage::imageWithQImage(background()); }
+CIImage DVDMenu::backgroundImage() const
+{
+    return CIImage::imageWithQImage(background());
+}
 
 void DVDMenu::drawImageAtTime(int64_t t, QImage& context) const
 {

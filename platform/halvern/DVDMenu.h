@@ -19,9 +19,9 @@ struct MenuStyle;
 }
 
 struct DVDMenuTitleItem {
-    Rect frame;                          // menu coordinates, bottom-left origin
-    std::shared_ptr<HalvernTitle> jump;  // the title the item leads to; none when unused
-    int type = 1;                        // 1: a title thumbnail
+    Rect frame;                         // menu coordinates, bottom-left origin
+    std::shared_ptr<HalvernTitle> jump; // the title the item leads to; none when unused
+    int type = 1;                       // 1: a title thumbnail
 };
 
 class DVDMenu {
@@ -32,7 +32,7 @@ public:
     int aspectType() const { return aspectType_; }
     QString name() const;
     QString category() const;
-    double duration() const;   // seconds
+    double duration() const; // seconds
     Size menuSize() const { return menuSize_; }
 
     // A small still of the menu for choosing it.

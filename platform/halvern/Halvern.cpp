@@ -13,6 +13,12 @@ void Halvern::updateDVDMenu()
     menus_.push_back(std::move(menu));
 }
 
-Size Halvern::dvdVideoSize() const { return isPAL() ? makeSize(720, 576) : makeSize(720, 480); }
+Size Halvern::dvdVideoSize() const
+{
+    return isPAL() ? makeSize(720, 576) : makeSize(720, 480);
+}
 
-Size Halvern::dvdVideoTimebase() const { return isPAL() ? makeSize(1, 25) : makeSize(1001, 30000); }
+Size Halvern::dvdVideoTimebase() const
+{
+    return isPAL() ? makeSize(1, 25) : makeSize(1001, 30000);
+}

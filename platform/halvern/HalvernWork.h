@@ -31,10 +31,10 @@ protected:
     const std::atomic<bool>& cancelFlag() const { return canceled_; }
 
 private:
-    std::atomic<double> progress_ {0.0};
-    std::atomic<bool> canceled_ {false};
-    std::atomic<bool> succeeded_ {false};
-    std::atomic<bool> finished_ {false};
+    std::atomic<double> progress_{0.0};
+    std::atomic<bool> canceled_{false};
+    std::atomic<bool> succeeded_{false};
+    std::atomic<bool> finished_{false};
     mutable std::mutex errorLock_;
     QString error_;
 };

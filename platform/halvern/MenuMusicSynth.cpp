@@ -21,7 +21,10 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 
-double noteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+double noteHz(int semitonesFromA4)
+{
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
 
 void appendLE32(QByteArray& out, quint32 v)
 {
@@ -79,8 +82,8 @@ QByteArray synthesise(const MusicRecipe& recipe)
     return data;
 }
 
-MusicRecipe makeRecipe(const QString& key, double seconds, double beat, const std::vector<int>& steps,
-                       double noteBeats, double gain)
+MusicRecipe makeRecipe(const QString& key, double seconds, double beat, const std::vector<int>& steps, double noteBeats,
+                       double gain)
 {
     MusicRecipe r;
     r.key = key;

@@ -7,14 +7,14 @@
 namespace halvern {
 
 struct MusicNote {
-    double start = 0;    // seconds
-    double length = 0;   // seconds
+    double start = 0;  // seconds
+    double length = 0; // seconds
     double frequency = 0;
     double gain = 0.2;
 };
 
 struct MusicRecipe {
-    QString key;         // names the file: one file per recipe
+    QString key; // names the file: one file per recipe
     double seconds = 0;
     std::vector<MusicNote> notes;
 };

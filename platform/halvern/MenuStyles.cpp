@@ -99,20 +99,44 @@ void paintCartoon(QPainter& p, const QSizeF& s)
 std::vector<MenuStyle> makeStyles()
 {
     std::vector<MenuStyle> styles;
-    styles.push_back({QStringLiteral("Aurora"), QStringLiteral("Nature"), 15, QStringLiteral("pad"),
+    styles.push_back({QStringLiteral("Aurora"),
+                      QStringLiteral("Nature"),
+                      15,
+                      QStringLiteral("pad"),
                       {QRectF(0.08, 0.2, 0.38, 0.3), QRectF(0.54, 0.2, 0.38, 0.3), QRectF(0.08, 0.58, 0.38, 0.3),
                        QRectF(0.54, 0.58, 0.38, 0.3)},
-                      QColor(220, 255, 240), QColor(120, 255, 200), QColor(235, 255, 245), paintAurora});
-    styles.push_back({QStringLiteral("Night Sky"), QStringLiteral("Nature"), 12, QString(),
+                      QColor(220, 255, 240),
+                      QColor(120, 255, 200),
+                      QColor(235, 255, 245),
+                      paintAurora});
+    styles.push_back({QStringLiteral("Night Sky"),
+                      QStringLiteral("Nature"),
+                      12,
+                      QString(),
                       {QRectF(0.2, 0.22, 0.6, 0.58)},
-                      QColor(240, 240, 255), QColor(255, 230, 120), QColor(240, 240, 255), paintNightSky});
-    styles.push_back({QStringLiteral("Filmstrip"), QStringLiteral("Classic"), 15, QStringLiteral("arpeggio"),
+                      QColor(240, 240, 255),
+                      QColor(255, 230, 120),
+                      QColor(240, 240, 255),
+                      paintNightSky});
+    styles.push_back({QStringLiteral("Filmstrip"),
+                      QStringLiteral("Classic"),
+                      15,
+                      QStringLiteral("arpeggio"),
                       {QRectF(0.05, 0.34, 0.27, 0.26), QRectF(0.365, 0.34, 0.27, 0.26), QRectF(0.68, 0.34, 0.27, 0.26)},
-                      QColor(250, 245, 230), QColor(255, 200, 80), QColor(250, 240, 220), paintFilmstrip});
-    styles.push_back({QStringLiteral("10"), QStringLiteral("Cartoon"), 15, QStringLiteral("bounce"),
+                      QColor(250, 245, 230),
+                      QColor(255, 200, 80),
+                      QColor(250, 240, 220),
+                      paintFilmstrip});
+    styles.push_back({QStringLiteral("10"),
+                      QStringLiteral("Cartoon"),
+                      15,
+                      QStringLiteral("bounce"),
                       {QRectF(0.1, 0.16, 0.36, 0.32), QRectF(0.54, 0.16, 0.36, 0.32), QRectF(0.1, 0.56, 0.36, 0.32),
                        QRectF(0.54, 0.56, 0.36, 0.32)},
-                      QColor(255, 255, 255), QColor(230, 40, 90), QColor(60, 30, 10), paintCartoon});
+                      QColor(255, 255, 255),
+                      QColor(230, 40, 90),
+                      QColor(60, 30, 10),
+                      paintCartoon});
     return styles;
 }
 

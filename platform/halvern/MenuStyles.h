@@ -13,8 +13,8 @@ namespace halvern {
 struct MenuStyle {
     QString name;
     QString category;
-    double duration = 15;  // seconds
-    QString musicRecipe;   // empty: a silent menu
+    double duration = 15;          // seconds
+    QString musicRecipe;           // empty: a silent menu
     std::vector<QRectF> unitItems; // top-left origin, fractions of the menu size
     QColor frameColor;
     QColor highlightColor;

@@ -22,8 +22,8 @@ struct Affine {
     // (this * o)(p) = this(o(p)).
     Affine operator*(const Affine& o) const
     {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
     CIPoint map(CIPoint p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

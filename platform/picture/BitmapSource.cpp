@@ -66,8 +66,8 @@ namespace {
 inline uint32_t average4(uint32_t p, uint32_t q, uint32_t r, uint32_t s)
 {
     const uint32_t rb = ((p & 0xff00ff) + (q & 0xff00ff) + (r & 0xff00ff) + (s & 0xff00ff) + 0x20002) >> 2;
-    const uint32_t ag = (((p >> 8) & 0xff00ff) + ((q >> 8) & 0xff00ff) + ((r >> 8) & 0xff00ff) + ((s >> 8) & 0xff00ff)
-                         + 0x20002) >> 2;
+    const uint32_t ag =
+        (((p >> 8) & 0xff00ff) + ((q >> 8) & 0xff00ff) + ((r >> 8) & 0xff00ff) + ((s >> 8) & 0xff00ff) + 0x20002) >> 2;
     return (rb & 0xff00ff) | ((ag & 0xff00ff) << 8);
 }
 

@@ -15,8 +15,8 @@ constexpr int minBandRows = 32;
 
 bool finiteRect(const CIRect& r)
 {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height)
-           && r.width > 0 && r.height > 0;
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) && r.width > 0
+           && r.height > 0;
 }
 
 int firstCentreAtOrAfter(double edge)
@@ -26,7 +26,9 @@ int firstCentreAtOrAfter(double edge)
 
 } // namespace
 
-CIContext::CIContext() : CIContext(Options{}) {}
+CIContext::CIContext() : CIContext(Options{})
+{
+}
 
 CIContext::CIContext(const Options& options) : m_options(options)
 {

@@ -30,8 +30,8 @@ CIImage transformed(const NodePtr& input, const Affine& m)
 {
     if (!input)
         return {};
-    if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d)
-        || !std::isfinite(m.tx) || !std::isfinite(m.ty))
+    if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) || !std::isfinite(m.tx)
+        || !std::isfinite(m.ty))
         return {};
     // A solid colour is the same everywhere; moving it changes nothing.
     if (input->kind == NodeKind::Color && m.isInvertible())
@@ -52,7 +52,9 @@ CIImage transformed(const NodePtr& input, const Affine& m)
 
 } // namespace
 
-CIImage::CIImage(std::shared_ptr<const picture::detail::Node> node) : m_node(std::move(node)) {}
+CIImage::CIImage(std::shared_ptr<const picture::detail::Node> node) : m_node(std::move(node))
+{
+}
 
 CIImage CIImage::imageWithContentsOfFile(const QString& path)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The hot loops get AVX-512 and AVX2 clones chosen at run time; the default clone runs on any x86-64.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)                   \
     && !defined(__SANITIZE_ADDRESS__)
 #define PICTURE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
@@ -117,7 +117,6 @@ void lerpColumnsPortable(const uint32_t* __restrict src, const int32_t* __restri
     for (int i = 0; i < n; ++i)
         out[i] = lerpPixel(src[i0[i]], src[i1[i]], w[i]);
 }
-
 
 // Blocks of `block` columns whose taps fit a run of block or 2 block source pixels.
 void findWindows(const int32_t* i0, const int32_t* i1, int n, int levelWidth, int block, int32_t* base, uint8_t* window)
@@ -372,7 +371,8 @@ void sampleBitmap(const BitmapSource& source, const Affine& toSource, const Targ
             const Tap cy = tapFor(H - v, H, factor, lh);
             const uint32_t* r0 = level.row(cy.i0);
             const uint32_t* r1 = level.row(cy.i1);
-            const uint32_t sp = lerpPixel(lerpPixel(r0[cx.i0], r0[cx.i1], cx.w), lerpPixel(r1[cx.i0], r1[cx.i1], cx.w), cy.w);
+            const uint32_t sp = lerpPixel(lerpPixel(r0[cx.i0], r0[cx.i1], cx.w), lerpPixel(r1[cx.i0], r1[cx.i1], cx.w),
+                                          cy.w);
             out[i] = over ? sp + byteMul(out[i], 255u - (sp >> 24)) : sp;
         }
     }
@@ -389,7 +389,8 @@ void colorControlsRow(uint32_t* p, int n, float s, float b, float k)
     for (int i = 0; i < n; ++i) {
         const uint32_t v = p[i];
         const float a = float(int32_t(v >> 24));
-        const float r = float(int32_t((v >> 16) & 0xff)), g = float(int32_t((v >> 8) & 0xff)), bl = float(int32_t(v & 0xff));
+        const float r = float(int32_t((v >> 16) & 0xff)), g = float(int32_t((v >> 8) & 0xff)),
+                    bl = float(int32_t(v & 0xff));
         const float base = cl * (0.2125f * r + 0.7154f * g + 0.0721f * bl) + ca * a + 0.5f;
         const float r2 = std::min(std::max(cc * r + base, 0.0f), a + 0.5f);
         const float g2 = std::min(std::max(cc * g + base, 0.0f), a + 0.5f);

@@ -23,7 +23,10 @@ struct Target {
 
     uint32_t* row(int r) const { return pixels + ptrdiff_t(r) * stride; }
     // The part of this window starting at column i, row r.
-    Target sub(int i, int r, int w, int h) const { return {pixels + ptrdiff_t(r) * stride + i, stride, x0 + i, y0 + r, w, h}; }
+    Target sub(int i, int r, int w, int h) const
+    {
+        return {pixels + ptrdiff_t(r) * stride + i, stride, x0 + i, y0 + r, w, h};
+    }
 };
 
 // The hand-written vector kernels (AVX-512, AVX2) run where the processor has them and they are the

@@ -17,9 +17,9 @@ struct Node {
     std::shared_ptr<const Node> input;      // the picture operated on (foreground of a composite)
     std::shared_ptr<const Node> background; // background of source-over, mask of source-in
     std::shared_ptr<const BitmapSource> bitmap;
-    Affine transform;          // Transform: input space -> this space
-    CIRect rect;               // Crop
-    uint32_t color = 0;        // Color: premultiplied 0xAARRGGBB
+    Affine transform;              // Transform: input space -> this space
+    CIRect rect;                   // Crop
+    uint32_t color = 0;            // Color: premultiplied 0xAARRGGBB
     double p0 = 0, p1 = 0, p2 = 0; // filter parameters
 };
 

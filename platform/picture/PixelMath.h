@@ -30,7 +30,7 @@ struct ColumnTaps {
     const int32_t* i0 = nullptr;
     const int32_t* i1 = nullptr;
     const uint32_t* w = nullptr;
-    const int32_t* base = nullptr;  // per block of eight: first pixel of its run
+    const int32_t* base = nullptr;   // per block of eight: first pixel of its run
     const uint8_t* window = nullptr; // per block: 8 or 16 pixels from base hold every tap, 0 otherwise
     const int32_t* base16 = nullptr; // the same for blocks of sixteen, runs of 16 or 32
     const uint8_t* window16 = nullptr;

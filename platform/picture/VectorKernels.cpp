@@ -102,7 +102,8 @@ PICTURE_AVX2_FN void lerpRowsAvx2(const uint32_t* __restrict top, const uint32_t
         const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
         __m256i v = _mm256_and_si256(lerp8(p, q, w2, iw2), m);
         if (keepOutside)
-            v = _mm256_or_si256(v, _mm256_andnot_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i))));
+            v = _mm256_or_si256(v,
+                                _mm256_andnot_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i))));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
     }
     for (; i < n; ++i) {
@@ -188,7 +189,8 @@ PICTURE_AVX512_FN void lerpColumnsAvx512(const uint32_t* __restrict src, const u
 }
 
 PICTURE_AVX512_FN void lerpRowsAvx512(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t w,
-                                      const uint32_t* __restrict mask, uint32_t* __restrict out, int n, bool keepOutside)
+                                      const uint32_t* __restrict mask, uint32_t* __restrict out, int n,
+                                      bool keepOutside)
 {
     const __m512i w2 = _mm512_set1_epi16(short(w)), iw2 = _mm512_set1_epi16(short(256 - w));
     int i = 0;
@@ -248,8 +250,6 @@ bool useAvx512()
 }
 #endif
 
-
-
 #ifdef PICTURE_AVX2
 // Luma of eight pixels with the weights of lumaRow, in pixel order.
 PICTURE_AVX2_INLINE __m256i luma8(__m256i v)
@@ -264,7 +264,8 @@ PICTURE_AVX2_FN void lumaRowAvx2(const uint32_t* __restrict p, int32_t* __restri
 {
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(l + i), luma8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(l + i),
+                            luma8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i))));
     lumaRow(p + i, l + i, n - i);
 }
 
@@ -279,7 +280,8 @@ PICTURE_AVX2_FN void lumaSumsAvx2(const uint32_t* __restrict p, const int32_t* _
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(above + i), l);
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(centre + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i), _mm256_add_epi32(_mm256_add_epi32(b, l), _mm256_add_epi32(c, c)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i),
+                            _mm256_add_epi32(_mm256_add_epi32(b, l), _mm256_add_epi32(c, c)));
     }
     lumaRow(p + i, above + i, n - i);
     columnSums(below + i, centre + i, above + i, sums + i, n - i);
@@ -313,7 +315,8 @@ PICTURE_AVX2_FN void sharpenRowAvx2(const uint32_t* __restrict in, const int32_t
         const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(vs + i));
         const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(vs + i + 1));
         const __m256i s2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(vs + i + 2));
-        const __m256i detail = _mm256_sub_epi32(_mm256_slli_epi32(c, 4), _mm256_add_epi32(_mm256_add_epi32(s0, s2), _mm256_add_epi32(s1, s1)));
+        const __m256i detail = _mm256_sub_epi32(_mm256_slli_epi32(c, 4),
+                                                _mm256_add_epi32(_mm256_add_epi32(s0, s2), _mm256_add_epi32(s1, s1)));
         __m256 f = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(detail), scales), half);
         f = _mm256_min_ps(_mm256_max_ps(f, low), high);
         const __m256i d = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(f, shift)), offset);
@@ -334,7 +337,8 @@ PICTURE_AVX2_FN void colorControlsRowAvx2(uint32_t* __restrict p, int n, ColourF
 {
     const auto s16 = [](int32_t v) { return short(v); };
     const __m256i cr = _mm256_set1_epi64x(int64_t(uint16_t(s16(f.kb))) | int64_t(uint16_t(s16(f.kg))) << 16
-                                          | int64_t(uint16_t(s16(f.kr + f.cc))) << 32 | int64_t(uint16_t(s16(f.ka))) << 48);
+                                          | int64_t(uint16_t(s16(f.kr + f.cc))) << 32
+                                          | int64_t(uint16_t(s16(f.ka))) << 48);
     const __m256i cg = _mm256_set1_epi64x(int64_t(uint16_t(s16(f.kb))) | int64_t(uint16_t(s16(f.kg + f.cc))) << 16
                                           | int64_t(uint16_t(s16(f.kr))) << 32 | int64_t(uint16_t(s16(f.ka))) << 48);
     const __m256i cb = _mm256_set1_epi64x(int64_t(uint16_t(s16(f.kb + f.cc))) | int64_t(uint16_t(s16(f.kg))) << 16
@@ -393,7 +397,8 @@ PICTURE_AVX512_FN void lumaSumsAvx512(const uint32_t* __restrict p, const int32_
         const __m512i l = luma16(_mm512_loadu_si512(p + i));
         _mm512_storeu_si512(above + i, l);
         const __m512i c = _mm512_loadu_si512(centre + i);
-        _mm512_storeu_si512(sums + i, _mm512_add_epi32(_mm512_add_epi32(_mm512_loadu_si512(below + i), l), _mm512_add_epi32(c, c)));
+        _mm512_storeu_si512(
+            sums + i, _mm512_add_epi32(_mm512_add_epi32(_mm512_loadu_si512(below + i), l), _mm512_add_epi32(c, c)));
     }
     lumaRow(p + i, above + i, n - i);
     columnSums(below + i, centre + i, above + i, sums + i, n - i);
@@ -417,19 +422,23 @@ PICTURE_AVX512_FN void sharpenRowAvx512(const uint32_t* __restrict in, const int
     const __m512 low = _mm512_set1_ps(-512.0f), high = _mm512_set1_ps(512.0f), shift = _mm512_set1_ps(1024.0f);
     // Byte 0 of each pixel into its three colour bytes; the alpha byte into all four.
     // Shuffles index bytes within 128-bit lanes: pixel k of a lane starts at byte 4k; 0x80 gives 0.
-    const __m512i colourIndex = _mm512_broadcast_i32x4(_mm_setr_epi32(int(0x80000000u), int(0x80040404u), int(0x80080808u), int(0x800c0c0cu)));
+    const __m512i colourIndex = _mm512_broadcast_i32x4(
+        _mm_setr_epi32(int(0x80000000u), int(0x80040404u), int(0x80080808u), int(0x800c0c0cu)));
     const __m512i alphaIndex = _mm512_broadcast_i32x4(_mm_setr_epi32(0x03030303, 0x07070707, 0x0b0b0b0b, 0x0f0f0f0f));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i v = _mm512_loadu_si512(in + i);
         const __m512i c = _mm512_loadu_si512(lc + i);
-        const __m512i s0 = _mm512_loadu_si512(vs + i), s1 = _mm512_loadu_si512(vs + i + 1), s2 = _mm512_loadu_si512(vs + i + 2);
-        const __m512i detail = _mm512_sub_epi32(_mm512_slli_epi32(c, 4), _mm512_add_epi32(_mm512_add_epi32(s0, s2), _mm512_add_epi32(s1, s1)));
+        const __m512i s0 = _mm512_loadu_si512(vs + i), s1 = _mm512_loadu_si512(vs + i + 1),
+                      s2 = _mm512_loadu_si512(vs + i + 2);
+        const __m512i detail = _mm512_sub_epi32(_mm512_slli_epi32(c, 4),
+                                                _mm512_add_epi32(_mm512_add_epi32(s0, s2), _mm512_add_epi32(s1, s1)));
         __m512 f = _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(detail), scales), half);
         f = _mm512_min_ps(_mm512_max_ps(f, low), high);
         const __m512i d = _mm512_sub_epi32(_mm512_cvttps_epi32(_mm512_add_ps(f, shift)), offset);
         const __m512i up = _mm512_shuffle_epi8(_mm512_min_epi32(_mm512_max_epi32(d, zero), top), colourIndex);
-        const __m512i down = _mm512_shuffle_epi8(_mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(zero, d), zero), top), colourIndex);
+        const __m512i down = _mm512_shuffle_epi8(
+            _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(zero, d), zero), top), colourIndex);
         const __m512i moved = _mm512_subs_epu8(_mm512_adds_epu8(v, up), down);
         _mm512_storeu_si512(out + i, _mm512_min_epu8(moved, _mm512_shuffle_epi8(v, alphaIndex)));
     }
@@ -440,7 +449,8 @@ PICTURE_AVX512_FN void sharpenRowAvx512(const uint32_t* __restrict in, const int
 PICTURE_AVX512_FN void colorControlsRowAvx512(uint32_t* __restrict p, int n, ColourFixed f)
 {
     const auto lanes = [](int32_t b, int32_t g, int32_t r, int32_t a) {
-        return int64_t(uint16_t(b)) | int64_t(uint16_t(g)) << 16 | int64_t(uint16_t(r)) << 32 | int64_t(uint16_t(a)) << 48;
+        return int64_t(uint16_t(b)) | int64_t(uint16_t(g)) << 16 | int64_t(uint16_t(r)) << 32
+               | int64_t(uint16_t(a)) << 48;
     };
     const __m512i cr = _mm512_set1_epi64(lanes(f.kb, f.kg, f.kr + f.cc, f.ka));
     const __m512i cg = _mm512_set1_epi64(lanes(f.kb, f.kg + f.cc, f.kr, f.ka));
@@ -463,7 +473,6 @@ PICTURE_AVX512_FN void colorControlsRowAvx512(uint32_t* __restrict p, int n, Col
     colorControlsRowFixed(p + i, n - i, f);
 }
 #endif
-
 
 void setVectorKernels(VectorKernels which)
 {

@@ -29,7 +29,8 @@ PICTURE_AVX512_FN void lerpColumnsAvx512(const uint32_t* __restrict src, const u
 PICTURE_AVX2_FN void lerpRowsAvx2(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t w,
                                   const uint32_t* __restrict mask, uint32_t* __restrict out, int n, bool keepOutside);
 PICTURE_AVX512_FN void lerpRowsAvx512(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t w,
-                                      const uint32_t* __restrict mask, uint32_t* __restrict out, int n, bool keepOutside);
+                                      const uint32_t* __restrict mask, uint32_t* __restrict out, int n,
+                                      bool keepOutside);
 // dst = src faded to alpha / 255 (255: as it is) over dst.
 PICTURE_AVX2_FN void sourceOverRowAvx2(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t alpha);
 PICTURE_AVX512_FN void sourceOverRowAvx512(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,

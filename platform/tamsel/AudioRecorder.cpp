@@ -11,7 +11,10 @@ using namespace tamsel;
 
 namespace {
 
-double toDB(double amplitude) { return amplitude > 1e-8 ? 20.0 * std::log10(amplitude) : -160.0; }
+double toDB(double amplitude)
+{
+    return amplitude > 1e-8 ? 20.0 * std::log10(amplitude) : -160.0;
+}
 
 } // namespace
 
@@ -54,9 +57,8 @@ bool AudioRecorder::configAudioDevice(const AudioDevice* device)
     if (!swr)
         return false;
     capturing_.store(true);
-    thread_ = std::thread([this, in = std::move(input), sw = std::move(swr)]() mutable {
-        captureLoop(std::move(in), std::move(sw));
-    });
+    thread_ = std::thread(
+        [this, in = std::move(input), sw = std::move(swr)]() mutable { captureLoop(std::move(in), std::move(sw)); });
     return true;
 }
 
@@ -70,7 +72,10 @@ void AudioRecorder::stopCapture()
     peak_.store(0.0);
 }
 
-void AudioRecorder::setRecordVolume(double volume) { volume_.store(std::isfinite(volume) && volume > 0 ? volume : 0.0); }
+void AudioRecorder::setRecordVolume(double volume)
+{
+    volume_.store(std::isfinite(volume) && volume > 0 ? volume : 0.0);
+}
 
 void AudioRecorder::setOutputPath(const QString& path)
 {
@@ -84,8 +89,14 @@ QString AudioRecorder::outputPath() const
     return outputPath_;
 }
 
-double AudioRecorder::averagePowerDB() const { return toDB(level_.load()); }
-double AudioRecorder::peakPowerDB() const { return toDB(peak_.load()); }
+double AudioRecorder::averagePowerDB() const
+{
+    return toDB(level_.load());
+}
+double AudioRecorder::peakPowerDB() const
+{
+    return toDB(peak_.load());
+}
 
 bool AudioRecorder::start()
 {
@@ -99,7 +110,8 @@ bool AudioRecorder::start()
     if (outputPath_.isEmpty())
         return false;
     auto writer = std::make_unique<MediaFileWriter>();
-    if (!writer->begin(outputPath_.toStdString()) || writer->addSoundStream(tamsel::SoundCodec::Aac) < 0 || !writer->start())
+    if (!writer->begin(outputPath_.toStdString()) || writer->addSoundStream(tamsel::SoundCodec::Aac) < 0
+        || !writer->start())
         return false;
     writer_ = std::move(writer);
     recording_.store(true);

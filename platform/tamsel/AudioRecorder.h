@@ -15,7 +15,7 @@
 namespace tamsel {
 class CaptureInput;
 class MediaFileWriter;
-}
+} // namespace tamsel
 
 struct AudioDevice {
     QString deviceName;  // what the user reads

@@ -10,8 +10,8 @@ int CaptureInput::interrupt(void* opaque)
     return quit && quit->load() ? 1 : 0;
 }
 
-std::unique_ptr<CaptureInput> CaptureInput::open(const std::string& format, const std::string& device,
-                                                 AVMediaType type, const std::atomic<bool>* quit)
+std::unique_ptr<CaptureInput> CaptureInput::open(const std::string& format, const std::string& device, AVMediaType type,
+                                                 const std::atomic<bool>* quit)
 {
     registerDevices();
     const AVInputFormat* fmt = av_find_input_format(format.c_str());
@@ -93,11 +93,12 @@ void CaptureInput::pace(const AVFrame* frame)
         mediaStart_ = t;
         return;
     }
-    const auto due = wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(t - mediaStart_));
+    const auto due = wallStart_
+                     + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(t - mediaStart_));
     while (std::chrono::steady_clock::now() < due && !(quit_ && quit_->load()))
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(due - std::chrono::steady_clock::now(),
-                                                                                 std::chrono::milliseconds(10)));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            due - std::chrono::steady_clock::now(), std::chrono::milliseconds(10)));
 }
 
 } // namespace tamsel

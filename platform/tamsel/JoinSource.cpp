@@ -6,7 +6,10 @@ namespace tamsel {
 
 namespace {
 
-int64_t toSamples(double seconds) { return static_cast<int64_t>(std::llround(seconds * kSampleRate)); }
+int64_t toSamples(double seconds)
+{
+    return static_cast<int64_t>(std::llround(seconds * kSampleRate));
+}
 
 // The n-th sound stream of the file; the best one when n is none.
 int audioStreamIndex(AVFormatContext* ctx, std::optional<int> n)
@@ -122,8 +125,8 @@ bool JoinSource::demuxOne()
         const AVStream* st = input_->streams[videoIndex_];
         const double tb = av_q2d(st->time_base);
         const int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
-        const bool pastRange = rangeDuration_ > 0 && ts != AV_NOPTS_VALUE &&
-                               (ts + pictureShift_) * tb >= position_ + rangeDuration_;
+        const bool pastRange = rangeDuration_ > 0 && ts != AV_NOPTS_VALUE
+                               && (ts + pictureShift_) * tb >= position_ + rangeDuration_;
         if (!pastRange) {
             PacketPtr copy = makePacket();
             av_packet_move_ref(copy.get(), packet_.get());
@@ -165,8 +168,8 @@ void JoinSource::resample(const AVFrame* frame)
         plane.resize(static_cast<size_t>(room));
     uint8_t* out[kChannels] = {reinterpret_cast<uint8_t*>(scratch_[0].data()),
                                reinterpret_cast<uint8_t*>(scratch_[1].data())};
-    const int n = swr_convert(swr_.get(), out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                              inCount);
+    const int n = swr_convert(swr_.get(), out, room,
+                              frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inCount);
     if (n > 0)
         av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(out), n);
     dropSkipped();
@@ -189,8 +192,7 @@ int JoinSource::readAudio(float* left, float* right, int frames)
         frames = static_cast<int>(std::min<int64_t>(frames, limit_ - delivered_));
     if (frames <= 0)
         return 0;
-    while (av_audio_fifo_size(fifo_.get()) < frames && demuxOne()) {
-    }
+    while (av_audio_fifo_size(fifo_.get()) < frames && demuxOne()) {}
     const int n = std::min(frames, av_audio_fifo_size(fifo_.get()));
     void* planes[kChannels] = {left, right};
     const int got = n > 0 ? av_audio_fifo_read(fifo_.get(), planes, n) : 0;
@@ -202,8 +204,7 @@ AVPacket* JoinSource::peekPicture()
 {
     if (videoIndex_ < 0)
         return nullptr;
-    while (pictures_.empty() && demuxOne()) {
-    }
+    while (pictures_.empty() && demuxOne()) {}
     return pictures_.empty() ? nullptr : pictures_.front().get();
 }
 

@@ -57,9 +57,9 @@ private:
     double position_ = 0;
     int64_t startSample_ = 0;
     int64_t expectedEnd_ = 0;
-    int64_t limit_ = -1;      // samples to deliver, -1 until the file ends
+    int64_t limit_ = -1; // samples to deliver, -1 until the file ends
     int64_t delivered_ = 0;
-    int64_t skip_ = -1;       // samples before the range start still to drop; -1 before the first frame
+    int64_t skip_ = -1;        // samples before the range start still to drop; -1 before the first frame
     int64_t pictureShift_ = 0; // in the picture stream's time base
     double pictureEnd_ = 0;
 };

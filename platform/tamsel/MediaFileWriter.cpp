@@ -69,7 +69,10 @@ std::string makeScratchFile(const std::string& finalPath)
 
 } // namespace
 
-MediaFileWriter::~MediaFileWriter() { abort(); }
+MediaFileWriter::~MediaFileWriter()
+{
+    abort();
+}
 
 bool MediaFileWriter::begin(const std::string& finalPath)
 {
@@ -85,9 +88,15 @@ bool MediaFileWriter::begin(const std::string& finalPath)
     return true;
 }
 
-bool MediaFileWriter::isAudioOnly() const { return extensionOf(finalPath_) == ".m4a"; }
+bool MediaFileWriter::isAudioOnly() const
+{
+    return extensionOf(finalPath_) == ".m4a";
+}
 
-bool MediaFileWriter::needsGlobalHeader() const { return out_ && (out_->oformat->flags & AVFMT_GLOBALHEADER); }
+bool MediaFileWriter::needsGlobalHeader() const
+{
+    return out_ && (out_->oformat->flags & AVFMT_GLOBALHEADER);
+}
 
 int MediaFileWriter::addCopiedStream(const AVStream* source)
 {

@@ -14,7 +14,10 @@ struct QTTimeRange {
     QTTime duration;
 };
 
-inline QTTime QTMakeTime(int64_t timeValue, int32_t timeScale) { return QTTime{timeValue, timeScale}; }
+inline QTTime QTMakeTime(int64_t timeValue, int32_t timeScale)
+{
+    return QTTime{timeValue, timeScale};
+}
 
 // Seconds at a fine scale, so sample-exact positions survive the trip.
 inline QTTime QTMakeTimeWithTimeInterval(double seconds)
@@ -24,6 +27,9 @@ inline QTTime QTMakeTimeWithTimeInterval(double seconds)
     return QTTime{static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5), scale};
 }
 
-inline QTTimeRange QTMakeTimeRange(QTTime time, QTTime duration) { return QTTimeRange{time, duration}; }
+inline QTTimeRange QTMakeTimeRange(QTTime time, QTTime duration)
+{
+    return QTTimeRange{time, duration};
+}
 
 inline constexpr QTTime QTZeroTime{0, 600};

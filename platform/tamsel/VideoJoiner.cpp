@@ -123,7 +123,8 @@ bool VideoJoiner::exportMovie()
             AVPacket* p = picture->peekPicture();
             if (!p) {
                 pictureDone = true;
-                latestEnd = std::max(latestEnd, static_cast<int64_t>(std::llround(picture->pictureEnd() * kSampleRate)));
+                latestEnd = std::max(latestEnd,
+                                     static_cast<int64_t>(std::llround(picture->pictureEnd() * kSampleRate)));
                 break;
             }
             const AVRational tb = picture->pictureStream()->time_base;

@@ -106,7 +106,9 @@ private:
 
 } // namespace
 
-VideoRecorder::VideoRecorder() : preview_(std::make_shared<PreviewFrame>()) {}
+VideoRecorder::VideoRecorder() : preview_(std::make_shared<PreviewFrame>())
+{
+}
 
 VideoRecorder::~VideoRecorder()
 {
@@ -177,9 +179,15 @@ QString VideoRecorder::outputPath() const
     return outputPath_;
 }
 
-void VideoRecorder::stop() { quit_.store(true); }
+void VideoRecorder::stop()
+{
+    quit_.store(true);
+}
 
-QImage VideoRecorder::previewImage() const { return preview_->image(); }
+QImage VideoRecorder::previewImage() const
+{
+    return preview_->image();
+}
 
 CaptureView* VideoRecorder::captureView()
 {

@@ -17,7 +17,7 @@ class CaptureView;
 namespace tamsel {
 class CaptureInput;
 class PreviewFrame;
-}
+} // namespace tamsel
 
 struct VideoDevice {
     QString localizedDisplayName; // what the user reads

@@ -57,11 +57,13 @@ WendleSource make(const QString& group, const QString& path, QSet<QString> kinds
 
 } // namespace
 
-void Wendle::enableFucntionOfPhoto_iPhoto(bool photoIPhoto, bool videoIPhoto, bool photoPhotoBooth, bool videoPhotoBooth,
-                                          bool videoIMovie, bool videoMovieFoler, bool audioITunes, bool videoITunes)
+void Wendle::enableFucntionOfPhoto_iPhoto(bool photoIPhoto, bool videoIPhoto, bool photoPhotoBooth,
+                                          bool videoPhotoBooth, bool videoIMovie, bool videoMovieFoler,
+                                          bool audioITunes, bool videoITunes)
 {
     QMutexLocker lock(&mutex());
-    flags() = Flags{photoIPhoto, videoIPhoto, photoPhotoBooth, videoPhotoBooth, videoIMovie, videoMovieFoler, audioITunes, videoITunes};
+    flags() = Flags{photoIPhoto, videoIPhoto,     photoPhotoBooth, videoPhotoBooth,
+                    videoIMovie, videoMovieFoler, audioITunes,     videoITunes};
 }
 
 std::vector<WendleSource> Wendle::sources()

@@ -14,9 +14,9 @@
 #include <vector>
 
 struct WendleSource {
-    QString group;  // "Photos", "Music", "Movies": the source list's main items
-    QString title;  // the folder's own name as shown
-    QString path;   // the folder listed
+    QString group;       // "Photos", "Music", "Movies": the source list's main items
+    QString title;       // the folder's own name as shown
+    QString path;        // the folder listed
     QSet<QString> kinds; // "image", "audio", "video"
 };
 

@@ -29,14 +29,24 @@ constexpr int kBatch = 512;
 // A folder holding more than this lists only that many.
 constexpr int kMaxListed = 200000;
 
-QStringList kindsList(const QSet<QString>& kinds) { return QStringList(kinds.begin(), kinds.end()); }
-QSet<QString> kindsSet(const QStringList& kinds) { return QSet<QString>(kinds.begin(), kinds.end()); }
+QStringList kindsList(const QSet<QString>& kinds)
+{
+    return QStringList(kinds.begin(), kinds.end());
+}
+QSet<QString> kindsSet(const QStringList& kinds)
+{
+    return QSet<QString>(kinds.begin(), kinds.end());
+}
 
 } // namespace
 
-WendleBrowserItem::WendleBrowserItem(const QString& path) : path_(path), title_(QFileInfo(path).fileName()) {}
+WendleBrowserItem::WendleBrowserItem(const QString& path) : path_(path), title_(QFileInfo(path).fileName())
+{
+}
 
-WendleViewController::WendleViewController(QObject* parent) : ViewController(QStringLiteral("Wendle"), parent) {}
+WendleViewController::WendleViewController(QObject* parent) : ViewController(QStringLiteral("Wendle"), parent)
+{
+}
 
 WendleViewController::~WendleViewController()
 {
@@ -59,7 +69,8 @@ void WendleViewController::loadView()
     sourceList_ = new QTreeWidget(splitter);
     sourceList_->setObjectName(QStringLiteral("sourceList_"));
     sourceList_->setHeaderHidden(true);
-    sourceList_->setStyleSheet(QStringLiteral("QTreeWidget { background-color: rgb(34, 34, 34); color: rgb(210, 210, 215); border: none; }"));
+    sourceList_->setStyleSheet(
+        QStringLiteral("QTreeWidget { background-color: rgb(34, 34, 34); color: rgb(210, 210, 215); border: none; }"));
     browser_ = new ImageBrowserView(splitter);
     browser_->setObjectName(QStringLiteral("browser_"));
     browser_->setBackgroundColor(QColor(41, 41, 41));
@@ -82,7 +93,8 @@ void WendleViewController::loadView()
             browser_->setZoomValue(static_cast<float>(v / kZoomScale));
     });
     connect(sourceList_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { fillSubfolders(item); });
-    connect(sourceList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { chooseTreeItem(item); });
+    connect(sourceList_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { chooseTreeItem(item); });
     setView(root);
     reloadSources();
 }
@@ -114,7 +126,8 @@ void WendleViewController::fillSubfolders(QTreeWidgetItem* item)
         return;
     item->setData(0, kFilledRole, true);
     const QDir dir(path);
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable,
+                                            QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         const QString sub = dir.filePath(name);
         if (Wendle::isExcluded(sub))
@@ -172,9 +185,8 @@ void WendleViewController::listFolder(const QString& folder, const QSet<QString>
         }
         ::closedir(dir);
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     const QDir dir(folder);
     QStringList out;
     int size = std::min(batchSize, kFirstBatch);
@@ -257,7 +269,10 @@ ImageBrowserView* WendleViewController::browserView()
     return browser_;
 }
 
-int WendleViewController::numberOfItemsInImageBrowser(ImageBrowserView*) { return static_cast<int>(items_.size()); }
+int WendleViewController::numberOfItemsInImageBrowser(ImageBrowserView*)
+{
+    return static_cast<int>(items_.size());
+}
 
 ImageBrowserItem* WendleViewController::imageBrowserItemAtIndex(ImageBrowserView*, int index)
 {

@@ -56,7 +56,8 @@ public:
     // Data source.
     int numberOfItemsInImageBrowser(ImageBrowserView*) override;
     ImageBrowserItem* imageBrowserItemAtIndex(ImageBrowserView*, int index) override;
-    int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes, Pasteboard& pasteboard) override;
+    int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes,
+                                        Pasteboard& pasteboard) override;
 
     // The media files directly in folder, of the given kinds, sorted by name; nothing excluded.
     // Reads the folder on the calling thread; batch runs for every batch of paths.

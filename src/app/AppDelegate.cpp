@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QMenuBar>
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
+{
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -48,17 +50,44 @@ void AppDelegate::reflushPhotoKeepSourceRate(bool keepSourceRate)
         mainWndController_->reflushPhotoKeepSourceRate(keepSourceRate);
 }
 
-QWidget* AppDelegate::exportProgressWnd() { return mainWndController_ ? mainWndController_->exportProgressWnd() : nullptr; }
+QWidget* AppDelegate::exportProgressWnd()
+{
+    return mainWndController_ ? mainWndController_->exportProgressWnd() : nullptr;
+}
 
-QUrl AppDelegate::slideshowHelpURL() { return QUrl(QStringLiteral("https://www.slideshowstudio.org/help/slideshows")); }
-QUrl AppDelegate::textAndAudioHelpURL() { return QUrl(QStringLiteral("https://www.slideshowstudio.org/help/text-and-audio")); }
-QUrl AppDelegate::projectAndExportHelpURL() { return QUrl(QStringLiteral("https://www.slideshowstudio.org/help/projects-and-export")); }
-QUrl AppDelegate::supportURL() { return QUrl(QStringLiteral("https://www.slideshowstudio.org/support")); }
+QUrl AppDelegate::slideshowHelpURL()
+{
+    return QUrl(QStringLiteral("https://www.slideshowstudio.org/help/slideshows"));
+}
+QUrl AppDelegate::textAndAudioHelpURL()
+{
+    return QUrl(QStringLiteral("https://www.slideshowstudio.org/help/text-and-audio"));
+}
+QUrl AppDelegate::projectAndExportHelpURL()
+{
+    return QUrl(QStringLiteral("https://www.slideshowstudio.org/help/projects-and-export"));
+}
+QUrl AppDelegate::supportURL()
+{
+    return QUrl(QStringLiteral("https://www.slideshowstudio.org/support"));
+}
 
-void AppDelegate::openSlideshowHelpURL() { Workspace::openUrl(slideshowHelpURL()); }
-void AppDelegate::openTextAndAudioHelpURL() { Workspace::openUrl(textAndAudioHelpURL()); }
-void AppDelegate::openProjectAndExportHelpURL() { Workspace::openUrl(projectAndExportHelpURL()); }
-void AppDelegate::openSupportURL() { Workspace::openUrl(supportURL()); }
+void AppDelegate::openSlideshowHelpURL()
+{
+    Workspace::openUrl(slideshowHelpURL());
+}
+void AppDelegate::openTextAndAudioHelpURL()
+{
+    Workspace::openUrl(textAndAudioHelpURL());
+}
+void AppDelegate::openProjectAndExportHelpURL()
+{
+    Workspace::openUrl(projectAndExportHelpURL());
+}
+void AppDelegate::openSupportURL()
+{
+    Workspace::openUrl(supportURL());
+}
 
 void AppDelegate::quit()
 {

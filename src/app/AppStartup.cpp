@@ -71,8 +71,7 @@ QStringList AppStartup::makeDataSubfolders()
         if (::lstat(native.constData(), &st) == 0)
             continue; // something is there already: left as it is
         if (::mkdir(native.constData(), 0755) != 0)
-            qCWarning(lcApp, "\nError In: %s\n%s\n%s", "AppStartup::makeDataSubfolders", f.step,
-                      std::strerror(errno));
+            qCWarning(lcApp, "\nError In: %s\n%s\n%s", "AppStartup::makeDataSubfolders", f.step, std::strerror(errno));
     }
     return paths;
 }

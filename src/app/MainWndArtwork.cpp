@@ -159,11 +159,11 @@ QImage drawNamed(const QString& name)
         QColor ink;
     };
     static const Entry entries[] = {
-        {"SlideImage1.png", slideGlyph, kUpInk},     {"SlideImage2.png", slideGlyph, kDownInk},
-        {"MotionImage1.png", motionGlyph, kUpInk},   {"MotionImage2.png", motionGlyph, kDownInk},
-        {"TransImage1.png", transGlyph, kUpInk},     {"TransImage2.png", transGlyph, kDownInk},
-        {"TextImage1.png", textGlyph, kUpInk},       {"TextImage2.png", textGlyph, kDownInk},
-        {"VideoTrack.png", videoTrackGlyph, kTrackInk}, {"TextTrack.png", textTrackGlyph, kTrackInk},
+        {"SlideImage1.png", slideGlyph, kUpInk},         {"SlideImage2.png", slideGlyph, kDownInk},
+        {"MotionImage1.png", motionGlyph, kUpInk},       {"MotionImage2.png", motionGlyph, kDownInk},
+        {"TransImage1.png", transGlyph, kUpInk},         {"TransImage2.png", transGlyph, kDownInk},
+        {"TextImage1.png", textGlyph, kUpInk},           {"TextImage2.png", textGlyph, kDownInk},
+        {"VideoTrack.png", videoTrackGlyph, kTrackInk},  {"TextTrack.png", textTrackGlyph, kTrackInk},
         {"ImportAudioTrack.png", musicGlyph, kTrackInk}, {"RecordAudioTrack.png", microphoneGlyph, kTrackInk},
     };
     for (const Entry& e : entries)

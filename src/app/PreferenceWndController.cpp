@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-PreferenceWndController::PreferenceWndController(QObject* parent) : WindowController(QStringLiteral("PreferencesWnd"), parent) {}
+PreferenceWndController::PreferenceWndController(QObject* parent)
+    : WindowController(QStringLiteral("PreferencesWnd"), parent)
+{
+}
 
 PreferenceWndController::~PreferenceWndController() = default;
 
@@ -27,7 +30,10 @@ void PreferenceWndController::setPreferenceValue(const QVariant& value, const QS
     UserDefaults::standardUserDefaults().setObject(value, key);
 }
 
-QString PreferenceWndController::sourceproportion() { return QStringLiteral("Import Image keep source proportion"); }
+QString PreferenceWndController::sourceproportion()
+{
+    return QStringLiteral("Import Image keep source proportion");
+}
 
 QString PreferenceWndController::cropproportion()
 {

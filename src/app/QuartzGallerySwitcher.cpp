@@ -4,12 +4,8 @@
 
 QuartzGallerySwitcher::QuartzGallerySwitcher(View* timelineBack, View* leftColumn, View* timelineScroll, View* holder,
                                              QuartzPreviewController* gallery, QObject* parent)
-    : QObject(parent),
-      vTimelineBackView_(timelineBack),
-      vTimeLeftSortBackView_(leftColumn),
-      vTimelineScrollView_(timelineScroll),
-      vQuartzHolder_(holder),
-      vCtrlQuartzPreview_(gallery)
+    : QObject(parent), vTimelineBackView_(timelineBack), vTimeLeftSortBackView_(leftColumn),
+      vTimelineScrollView_(timelineScroll), vQuartzHolder_(holder), vCtrlQuartzPreview_(gallery)
 {
 }
 

@@ -30,8 +30,7 @@ bool peerIsThisUser(const QLocalSocket* socket)
 } // namespace
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
-    : QObject(parent),
-      m_name(name),
+    : QObject(parent), m_name(name),
       m_folder(folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : folder)
 {
 }
@@ -42,11 +41,20 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
-QString SingleInstance::defaultName() { return bundleIdentifier() + QLatin1Char('-') + QString::number(::getuid()); }
+QString SingleInstance::defaultName()
+{
+    return bundleIdentifier() + QLatin1Char('-') + QString::number(::getuid());
+}
 
-QString SingleInstance::lockPath() const { return QDir(m_folder).filePath(m_name + QStringLiteral(".lock")); }
+QString SingleInstance::lockPath() const
+{
+    return QDir(m_folder).filePath(m_name + QStringLiteral(".lock"));
+}
 
-QString SingleInstance::socketPath() const { return QDir(m_folder).filePath(m_name + QStringLiteral(".socket")); }
+QString SingleInstance::socketPath() const
+{
+    return QDir(m_folder).filePath(m_name + QStringLiteral(".socket"));
+}
 
 bool SingleInstance::tryToBecomePrimary(QString* error)
 {

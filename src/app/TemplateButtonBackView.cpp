@@ -24,9 +24,15 @@ const CellInfo kCells[4] = {
 
 } // namespace
 
-TemplateButtonBackView::TemplateButtonBackView(QWidget* parent) : View(parent) { setUp(); }
+TemplateButtonBackView::TemplateButtonBackView(QWidget* parent) : View(parent)
+{
+    setUp();
+}
 
-TemplateButtonBackView::TemplateButtonBackView(const Rect& frame, QWidget* parent) : View(frame, parent) { setUp(); }
+TemplateButtonBackView::TemplateButtonBackView(const Rect& frame, QWidget* parent) : View(frame, parent)
+{
+    setUp();
+}
 
 void TemplateButtonBackView::setUp()
 {
@@ -78,10 +84,18 @@ void TemplateButtonBackView::mouseDown(const MouseEvent& event)
     // calls through such an array as out of bounds.
     const auto tell = [this](int cell, bool down) {
         switch (cell) {
-        case 0: slideQuartzShow(down); break;
-        case 1: motionQuartzShow(down); break;
-        case 2: transQuartzShow(down); break;
-        default: textQuartzShow(down); break;
+        case 0:
+            slideQuartzShow(down);
+            break;
+        case 1:
+            motionQuartzShow(down);
+            break;
+        case 2:
+            transQuartzShow(down);
+            break;
+        default:
+            textQuartzShow(down);
+            break;
         }
     };
     for (int i = 0; i < 4; ++i) {
@@ -100,7 +114,8 @@ void TemplateButtonBackView::mouseDown(const MouseEvent& event)
 
 void TemplateButtonBackView::drawIcon(QPainter& painter, int cell, bool down) const
 {
-    const QImage icon = MainWndArtwork::imageNamed(QString::fromLatin1(down ? kCells[cell].downIcon : kCells[cell].upIcon));
+    const QImage icon = MainWndArtwork::imageNamed(
+        QString::fromLatin1(down ? kCells[cell].downIcon : kCells[cell].upIcon));
     if (!icon.isNull())
         drawImage(painter, ToolControl::sizeInMidSourceRect(cellRect(cell), imageShowSize_), icon);
 }

@@ -57,7 +57,10 @@ int main(int argc, char** argv)
     QuartzPreviewController galleries;
     galleries.setORenderController(&store);
     auto* tabs = new QHBoxLayout;
-    const struct { const char* title; void (QuartzPreviewController::*show)(); } kinds[] = {
+    const struct {
+        const char* title;
+        void (QuartzPreviewController::*show)();
+    } kinds[] = {
         {"Slideshows", &QuartzPreviewController::quartzSlideshow},
         {"Motions", &QuartzPreviewController::quartzMotion},
         {"Transitions", &QuartzPreviewController::quartzTransition},
@@ -65,7 +68,8 @@ int main(int argc, char** argv)
     };
     for (const auto& kind : kinds) {
         auto* button = new QPushButton(QString::fromLatin1(kind.title), &window);
-        QObject::connect(button, &QPushButton::clicked, &galleries, [&galleries, show = kind.show] { (galleries.*show)(); });
+        QObject::connect(button, &QPushButton::clicked, &galleries,
+                         [&galleries, show = kind.show] { (galleries.*show)(); });
         tabs->addWidget(button);
     }
     layout->addLayout(tabs);

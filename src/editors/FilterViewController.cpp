@@ -8,7 +8,8 @@
 using namespace ViewControllerCommon;
 
 FilterViewController::FilterViewController(QObject* parent)
-    : EditPanelController(QStringLiteral("FilterViewController"), QStringLiteral("Filter:"), kExpandedHeight, -1, parent)
+    : EditPanelController(QStringLiteral("FilterViewController"), QStringLiteral("Filter:"), kExpandedHeight, -1,
+                          parent)
 {
 }
 
@@ -62,8 +63,8 @@ void FilterViewController::getValueFromInterface()
 {
     if (!m_oCurrentFilterItem)
         return;
-    m_oCurrentFilterItem->setValues(
-        valuesFromSliders(sldSaturation()->doubleValue(), sldBrightness()->doubleValue(), sldContrast()->doubleValue()));
+    m_oCurrentFilterItem->setValues(valuesFromSliders(sldSaturation()->doubleValue(), sldBrightness()->doubleValue(),
+                                                      sldContrast()->doubleValue()));
 }
 
 void FilterViewController::filterDidChange()

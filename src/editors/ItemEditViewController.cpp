@@ -73,8 +73,9 @@ void ItemEditViewController::awakeFromNib()
     m_slvDisplayView->setDocumentView(m_vBackgroundView);
 
     root->setPostsFrameChangedNotifications(true);
-    NotificationCenter::defaultCenter().addObserver(this, kViewFrameDidChangeNotification, root,
-                                                    [this](const Notification&) { flushDisplayFrameWithAnimation(false); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, kViewFrameDidChangeNotification, root,
+        [this](const Notification&) { flushDisplayFrameWithAnimation(false); });
 
     for (EditPanelController* panel : panels()) {
         // The picker lists its templates when the panel's view loads: the gallery comes first.
@@ -90,8 +91,9 @@ void ItemEditViewController::awakeFromNib()
     }
 
     auto headerOf = [](EditPanelController* panel) { return panel->vTopTitleView(); };
-    const QList<TopTitleView*> photo{headerOf(m_vCtrlPhotoMotionViewController), headerOf(m_vCtrlTransitionViewController),
-                                     headerOf(m_vCtrlFilterViewController), headerOf(m_vCtrlMaskViewController)};
+    const QList<TopTitleView*> photo{headerOf(m_vCtrlPhotoMotionViewController),
+                                     headerOf(m_vCtrlTransitionViewController), headerOf(m_vCtrlFilterViewController),
+                                     headerOf(m_vCtrlMaskViewController)};
     m_stacks[EditPhoto] = photo;
     m_stacks[EditClip] = photo;
     m_stacks[EditTextSlide] = {headerOf(m_vCtrlPhotoTextViewController), headerOf(m_vCtrlTextMotionViewController),
@@ -196,7 +198,10 @@ void ItemEditViewController::animationDidEnd(ViewAnimation* animation)
     topTitlesEnableOrNot(true);
 }
 
-void ItemEditViewController::showInspector() { view()->setHidden(false); }
+void ItemEditViewController::showInspector()
+{
+    view()->setHidden(false);
+}
 
 void ItemEditViewController::startEdittingPhotoLineItem(const std::shared_ptr<PhotoLineItem>& item)
 {
@@ -260,7 +265,10 @@ void ItemEditViewController::endEditting()
     view()->setHidden(true);
 }
 
-void ItemEditViewController::updateDisplaySize(const Size& size) { m_vCtrlMaskViewController->updateDisplaySize(size); }
+void ItemEditViewController::updateDisplaySize(const Size& size)
+{
+    m_vCtrlMaskViewController->updateDisplaySize(size);
+}
 
 void ItemEditViewController::becomeCustomMotion()
 {
@@ -283,14 +291,20 @@ void ItemEditViewController::startEdittingPhotoMotion(const std::shared_ptr<Phot
     m_vCtrlPhotoMotionViewController->startEdittingPhotoLineItem(item);
 }
 
-void ItemEditViewController::endEdittingPhotoMotion() { m_vCtrlPhotoMotionViewController->endEditting(); }
+void ItemEditViewController::endEdittingPhotoMotion()
+{
+    m_vCtrlPhotoMotionViewController->endEditting();
+}
 
 void ItemEditViewController::startEdittingTextMotion(const std::shared_ptr<PhotoLineItem>& item)
 {
     m_vCtrlTextMotionViewController->startEdittingPhotoLineItem(item);
 }
 
-void ItemEditViewController::endEdittingTextMotion() { m_vCtrlTextMotionViewController->endEditting(); }
+void ItemEditViewController::endEdittingTextMotion()
+{
+    m_vCtrlTextMotionViewController->endEditting();
+}
 
 void ItemEditViewController::startEdittingPhotoLineItemTransition(const std::shared_ptr<PhotoLineItem>& item)
 {
@@ -302,21 +316,30 @@ void ItemEditViewController::startEdittingSlideLineItemTransition(const std::sha
     m_vCtrlTransitionViewController->startEdittingTransitionItem(item ? item->oTransitionItem() : nullptr);
 }
 
-void ItemEditViewController::endEdittingTransition() { m_vCtrlTransitionViewController->endEditting(); }
+void ItemEditViewController::endEdittingTransition()
+{
+    m_vCtrlTransitionViewController->endEditting();
+}
 
 void ItemEditViewController::startEdittingSlideshow(const std::shared_ptr<SlideLineItem>& item)
 {
     m_vCtrlSlideshowViewController->startEdittingSlideshowItem(item ? item->oSlideshowItem() : nullptr);
 }
 
-void ItemEditViewController::endEdittingSlideshow() { m_vCtrlSlideshowViewController->endEditting(); }
+void ItemEditViewController::endEdittingSlideshow()
+{
+    m_vCtrlSlideshowViewController->endEditting();
+}
 
 void ItemEditViewController::startEdittingTemplate(const std::shared_ptr<TextLineItem>& item)
 {
     m_vCtrlTemplateViewController->startEdittingTemplateItem(item ? item->oTemplateItem() : nullptr);
 }
 
-void ItemEditViewController::endEdittingTemplate() { m_vCtrlTemplateViewController->endEditting(); }
+void ItemEditViewController::endEdittingTemplate()
+{
+    m_vCtrlTemplateViewController->endEditting();
+}
 
 // ---- relays ----
 

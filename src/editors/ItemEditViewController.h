@@ -41,7 +41,15 @@ class ItemEditViewController : public ViewController,
                                public AnimationDelegate {
     Q_OBJECT
 public:
-    enum EditType { EditNothing = 0, EditPhoto, EditClip, EditTextSlide, EditSlideshow, EditSlideshowPhoto, EditTextItem };
+    enum EditType {
+        EditNothing = 0,
+        EditPhoto,
+        EditClip,
+        EditTextSlide,
+        EditSlideshow,
+        EditSlideshowPhoto,
+        EditTextItem
+    };
     static constexpr double kAnimationSeconds = 0.3;
 
     explicit ItemEditViewController(QObject* parent = nullptr);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <memory>
 
-
 class MaskViewController : public EditPanelController {
     Q_OBJECT
 public:

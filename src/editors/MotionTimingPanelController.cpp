@@ -65,9 +65,15 @@ void MotionTimingPanelController::moveMotionEndToLimit(double duration)
     showSeconds(edtMotionEndAt(), sldMotionEndAt()->doubleValue());
 }
 
-void MotionTimingPanelController::durationChange() { secondsSliderMoved(sldDuration()); }
+void MotionTimingPanelController::durationChange()
+{
+    secondsSliderMoved(sldDuration());
+}
 
-void MotionTimingPanelController::motionEndAtChange() { secondsSliderMoved(sldMotionEndAt()); }
+void MotionTimingPanelController::motionEndAtChange()
+{
+    secondsSliderMoved(sldMotionEndAt());
+}
 
 void MotionTimingPanelController::secondsSliderDidMove(Slider* slider)
 {

@@ -7,7 +7,9 @@
 #include <cmath>
 
 // The platform's standard control grey.
-NormalDisplayView::NormalDisplayView(QWidget* parent) : View(parent), m_clDisplayColor(colorWithWhite(0.93)) {}
+NormalDisplayView::NormalDisplayView(QWidget* parent) : View(parent), m_clDisplayColor(colorWithWhite(0.93))
+{
+}
 
 void NormalDisplayView::drawRect(const Rect&, QPainter& painter)
 {
@@ -29,7 +31,9 @@ void NormalDisplayView::drawRect(const Rect&, QPainter& painter)
             drawImage(painter, makeRect(i * w, j * h, w, h), m_imgDisplayImage);
 }
 
-RatioImageDisplayView::RatioImageDisplayView(QWidget* parent) : View(parent) {}
+RatioImageDisplayView::RatioImageDisplayView(QWidget* parent) : View(parent)
+{
+}
 
 Rect RatioImageDisplayView::imageRectInBounds(const Size& imageSize, const Rect& bounds)
 {
@@ -55,7 +59,9 @@ void RatioImageDisplayView::drawRect(const Rect&, QPainter& painter)
               m_imgDisplayImage);
 }
 
-GradientDisplayView::GradientDisplayView(QWidget* parent) : View(parent) {}
+GradientDisplayView::GradientDisplayView(QWidget* parent) : View(parent)
+{
+}
 
 void GradientDisplayView::drawRect(const Rect&, QPainter& painter)
 {
@@ -63,10 +69,17 @@ void GradientDisplayView::drawRect(const Rect&, QPainter& painter)
     // In the painter's y-up space: left, right, top, bottom ends of each direction.
     QPointF start(0, 0), end(W, 0);
     switch (m_enumGradientDirection) {
-    case 1: start = QPointF(W, 0), end = QPointF(0, 0); break;
-    case 2: start = QPointF(0, H), end = QPointF(0, 0); break;
-    case 3: start = QPointF(0, 0), end = QPointF(0, H); break;
-    default: break;
+    case 1:
+        start = QPointF(W, 0), end = QPointF(0, 0);
+        break;
+    case 2:
+        start = QPointF(0, H), end = QPointF(0, 0);
+        break;
+    case 3:
+        start = QPointF(0, 0), end = QPointF(0, H);
+        break;
+    default:
+        break;
     }
     QLinearGradient gradient(start, end);
     gradient.setColorAt(0, m_clColorFrom.isValid() ? m_clColorFrom : clearColor());

@@ -1,9 +1,9 @@
 #include "editors/NormalTextViewController.h"
 
 NormalTextViewController::NormalTextViewController(QObject* parent)
-    : TextItemPanelController({QStringLiteral("NormalTextViewController"), kExpandedHeight,
-                               QStringLiteral("Add Text Here"), true, true},
-                              defaultFontName(), parent)
+    : TextItemPanelController(
+        {QStringLiteral("NormalTextViewController"), kExpandedHeight, QStringLiteral("Add Text Here"), true, true},
+        defaultFontName(), parent)
 {
 }
 

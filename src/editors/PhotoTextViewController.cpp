@@ -1,9 +1,9 @@
 #include "editors/PhotoTextViewController.h"
 
 PhotoTextViewController::PhotoTextViewController(QObject* parent)
-    : TextItemPanelController({QStringLiteral("PhotoTextViewController"), kExpandedHeight, QStringLiteral("Text Here"),
-                               false, false},
-                              QString(), parent)
+    : TextItemPanelController(
+        {QStringLiteral("PhotoTextViewController"), kExpandedHeight, QStringLiteral("Text Here"), false, false},
+        QString(), parent)
 {
 }
 

@@ -55,11 +55,20 @@ void SlideshowBGViewController::startEdittingSlideshowBGItem(const std::shared_p
     case 0:
         switchToColorMode();
         switch (item->enumColorType()) {
-        case 0: switchToNoneColor(); break;
-        case 1: switchToSingleColor(); break;
-        case 2: switchToGradientColorVeritcal(); break;
-        case 3: switchToGradientColorHorizontal(); break;
-        default: break;
+        case 0:
+            switchToNoneColor();
+            break;
+        case 1:
+            switchToSingleColor();
+            break;
+        case 2:
+            switchToGradientColorVeritcal();
+            break;
+        case 3:
+            switchToGradientColorHorizontal();
+            break;
+        default:
+            break;
         }
         break;
     case 1:
@@ -152,11 +161,20 @@ void SlideshowBGViewController::switchToGradientColorHorizontal()
 void SlideshowBGViewController::chooseColorMode()
 {
     switch (ppBtnColorMode()->indexOfSelectedItem()) {
-    case 0: switchToNoneColor(); break;
-    case 1: switchToSingleColor(); break;
-    case 2: switchToGradientColorVeritcal(); break;
-    case 3: switchToGradientColorHorizontal(); break;
-    default: break;
+    case 0:
+        switchToNoneColor();
+        break;
+    case 1:
+        switchToSingleColor();
+        break;
+    case 2:
+        switchToGradientColorVeritcal();
+        break;
+    case 3:
+        switchToGradientColorHorizontal();
+        break;
+    default:
+        break;
     }
 }
 
@@ -173,7 +191,10 @@ void SlideshowBGViewController::gradientColorFromChange()
         showPreviewColors(clwlGradientColorFrom()->color(), clwlGradientColorTo()->color());
 }
 
-void SlideshowBGViewController::gradientColorToChange() { gradientColorFromChange(); }
+void SlideshowBGViewController::gradientColorToChange()
+{
+    gradientColorFromChange();
+}
 
 void SlideshowBGViewController::chooseImage()
 {

@@ -13,7 +13,6 @@
 
 #include <memory>
 
-
 class SlideshowBGViewController : public EditPanelController {
     Q_OBJECT
 public:

@@ -34,7 +34,10 @@ void SlideshowViewController::endEditting()
     m_oCurrentSlideshowItem.reset();
 }
 
-void SlideshowViewController::durationChange() { secondsSliderMoved(sldDuration()); }
+void SlideshowViewController::durationChange()
+{
+    secondsSliderMoved(sldDuration());
+}
 
 void SlideshowViewController::previewItemDidChangedToNewTitle(const QString& title)
 {

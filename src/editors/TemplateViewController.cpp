@@ -17,7 +17,10 @@ void TemplateViewController::panelDidLoad()
     pairSecondsField(edtMoveOutDuration(), sldMoveOutDuration());
 }
 
-double TemplateViewController::getAllowedDuration(double seconds) { return std::clamp(seconds, 0.5, 5.0); }
+double TemplateViewController::getAllowedDuration(double seconds)
+{
+    return std::clamp(seconds, 0.5, 5.0);
+}
 
 void TemplateViewController::startEdittingTemplateItem(const std::shared_ptr<TemplateItem>& item)
 {
@@ -41,9 +44,15 @@ void TemplateViewController::endEditting()
     m_oCurrentTemplateItem.reset();
 }
 
-void TemplateViewController::moveInDurationChange() { secondsSliderMoved(sldMoveInDuration()); }
+void TemplateViewController::moveInDurationChange()
+{
+    secondsSliderMoved(sldMoveInDuration());
+}
 
-void TemplateViewController::moveOutDurationChange() { secondsSliderMoved(sldMoveOutDuration()); }
+void TemplateViewController::moveOutDurationChange()
+{
+    secondsSliderMoved(sldMoveOutDuration());
+}
 
 void TemplateViewController::previewItemDidChangedToNewTitle(const QString& title)
 {

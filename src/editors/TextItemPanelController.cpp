@@ -20,7 +20,10 @@ TextItemPanelController::TextItemPanelController(const Form& form, const QString
 {
 }
 
-QStringList TextItemPanelController::availableFonts() { return FontManager::availableFontFamilies(); }
+QStringList TextItemPanelController::availableFonts()
+{
+    return FontManager::availableFontFamilies();
+}
 
 void TextItemPanelController::panelDidLoad()
 {
@@ -149,6 +152,12 @@ void TextItemPanelController::plainChosenEntries(int chosen)
         popUp->clearStyledTitle(popUp->numberOfItems() - 1);
 }
 
-void TextItemPanelController::menuDidClose() { plainChosenEntries(ppBtnFontName()->highlightedIndexAtClose()); }
+void TextItemPanelController::menuDidClose()
+{
+    plainChosenEntries(ppBtnFontName()->highlightedIndexAtClose());
+}
 
-void TextItemPanelController::makeMenuItemValid() { plainChosenEntries(-1); }
+void TextItemPanelController::makeMenuItemValid()
+{
+    plainChosenEntries(-1);
+}

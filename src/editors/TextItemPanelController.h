@@ -15,7 +15,6 @@
 
 #include <memory>
 
-
 class TextItemPanelController : public EditPanelController {
     Q_OBJECT
 public:

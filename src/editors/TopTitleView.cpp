@@ -20,7 +20,9 @@ QFont titleFont()
 
 } // namespace
 
-TopTitleView::TopTitleView(QWidget* parent) : View(parent) {}
+TopTitleView::TopTitleView(QWidget* parent) : View(parent)
+{
+}
 
 void TopTitleView::updateTitle(const QString& title)
 {
@@ -89,8 +91,9 @@ void TopTitleView::drawRect(const Rect&, QPainter& painter)
 
 void TopTitleView::drawArrow(QPainter& painter, const Rect& area) const
 {
-    const QString name = m_bIsExpansion ? (m_bIsMouseDown ? QStringLiteral("TitleBottomDown.png") : QStringLiteral("TitleBottomUp.png"))
-                                        : (m_bIsMouseDown ? QStringLiteral("TitleRightDown.png") : QStringLiteral("TitleRightUp.png"));
+    const QString name =
+        m_bIsExpansion ? (m_bIsMouseDown ? QStringLiteral("TitleBottomDown.png") : QStringLiteral("TitleBottomUp.png"))
+                       : (m_bIsMouseDown ? QStringLiteral("TitleRightDown.png") : QStringLiteral("TitleRightUp.png"));
     const QImage image = Bundle::imageNamed(name);
     if (!image.isNull()) {
         drawImage(painter, area, image);

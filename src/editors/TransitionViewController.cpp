@@ -42,15 +42,18 @@ void TransitionViewController::endEditting()
     m_oCurrentTransitionItem.reset();
 }
 
-void TransitionViewController::durationChange() { secondsSliderMoved(sldDuration()); }
+void TransitionViewController::durationChange()
+{
+    secondsSliderMoved(sldDuration());
+}
 
 void TransitionViewController::applyToAll()
 {
     // A duration typed but not confirmed is validated and reaches the slider first.
     commitFieldEditing();
     view()->setFocus();
-    const int answer = AlertPanel::run(QStringLiteral("Do you want to apply the duration to all transitions?"), QString(),
-                                       QStringLiteral("OK"), QStringLiteral("Cancel"));
+    const int answer = AlertPanel::run(QStringLiteral("Do you want to apply the duration to all transitions?"),
+                                       QString(), QStringLiteral("OK"), QStringLiteral("Cancel"));
     if (answer != AlertDefaultReturn)
         return;
     NotificationCenter::defaultCenter().postNotification(kTransitionDurationApplyToAllNotification, nullptr,

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <memory>
 
-
 class TransitionViewController : public EditPanelController {
     Q_OBJECT
 public:

@@ -13,7 +13,10 @@ namespace ViewControllerCommon {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 
@@ -127,8 +130,8 @@ void clampAndShow(TextField* field, qint64 countAfterPoint, TextFieldValueRange 
 
 } // namespace
 
-void endInTextField(TextField* field, qint64 countAfterPoint, TextFieldValueRange range,
-                    const QString& originalValue, const QString& suffix)
+void endInTextField(TextField* field, qint64 countAfterPoint, TextFieldValueRange range, const QString& originalValue,
+                    const QString& suffix)
 {
     if (!field)
         return;

@@ -41,10 +41,9 @@ double valueOfTextField(const TextField* field, const QString& suffix);
 
 // Validates and reformats a field whose editing ended: invalid text becomes originalValue;
 // otherwise the number, clamped to the range, with count digits and the suffix.
-void endInTextField(TextField* field, qint64 countAfterPoint, TextFieldValueRange range,
-                    const QString& originalValue, const QString& suffix);
-void endInTextField(TextField* field, qint64 countAfterPoint, TextFieldValueRange range,
-                    const QString& originalValue);
+void endInTextField(TextField* field, qint64 countAfterPoint, TextFieldValueRange range, const QString& originalValue,
+                    const QString& suffix);
+void endInTextField(TextField* field, qint64 countAfterPoint, TextFieldValueRange range, const QString& originalValue);
 
 // Digits, at most one point (none when points are not allowed) and exactly one "%", last.
 bool isPercentageWithPoint(bool pointAllowed, const QString& text);

@@ -33,7 +33,10 @@ namespace {
 // An encoder's duration as read before it starts.
 constexpr double kEncoderInitialDuration = 1.0;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 1))); }
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 1)));
+}
 
 double secondsSinceReferenceDate()
 {
@@ -127,9 +130,15 @@ void BurnDVDEncoderWork::start()
     }
 }
 
-double BurnDVDEncoderWork::progress() const { return encoder_->progress(); }
+double BurnDVDEncoderWork::progress() const
+{
+    return encoder_->progress();
+}
 
-void BurnDVDEncoderWork::cancel() { encoder_->cancel(); }
+void BurnDVDEncoderWork::cancel()
+{
+    encoder_->cancel();
+}
 
 QString BurnDVDEncoderWork::errorString() const
 {
@@ -139,13 +148,30 @@ QString BurnDVDEncoderWork::errorString() const
 
 // Framework work -----------------------------------------------------------
 
-BurnDVDHalvernWork::BurnDVDHalvernWork(std::unique_ptr<HalvernWork> work) : work_(std::move(work)) {}
+BurnDVDHalvernWork::BurnDVDHalvernWork(std::unique_ptr<HalvernWork> work) : work_(std::move(work))
+{
+}
 BurnDVDHalvernWork::~BurnDVDHalvernWork() = default;
-void BurnDVDHalvernWork::start() { work_->start(); }
-double BurnDVDHalvernWork::progress() const { return work_->progress(); }
-void BurnDVDHalvernWork::cancel() { work_->cancel(); }
-bool BurnDVDHalvernWork::failed() const { return work_->isFinished() && !work_->isCanceled() && !work_->succeeded(); }
-QString BurnDVDHalvernWork::errorString() const { return work_->errorString(); }
+void BurnDVDHalvernWork::start()
+{
+    work_->start();
+}
+double BurnDVDHalvernWork::progress() const
+{
+    return work_->progress();
+}
+void BurnDVDHalvernWork::cancel()
+{
+    work_->cancel();
+}
+bool BurnDVDHalvernWork::failed() const
+{
+    return work_->isFinished() && !work_->isCanceled() && !work_->succeeded();
+}
+QString BurnDVDHalvernWork::errorString() const
+{
+    return work_->errorString();
+}
 
 namespace {
 
@@ -164,8 +190,8 @@ private:
 
 // Items --------------------------------------------------------------------
 
-std::shared_ptr<BurnDVDWorkflowItem> BurnDVDWorkflowItem::itemWithWork(std::unique_ptr<BurnDVDWork> work,
-                                                                       double weight, bool cancel)
+std::shared_ptr<BurnDVDWorkflowItem> BurnDVDWorkflowItem::itemWithWork(std::unique_ptr<BurnDVDWork> work, double weight,
+                                                                       bool cancel)
 {
     auto item = std::make_shared<BurnDVDWorkflowItem>();
     item->work_ = std::move(work);
@@ -200,7 +226,10 @@ double BurnDVDWorkflowItem::progress() const
     return (std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 0.0) * weight_;
 }
 
-bool BurnDVDWorkflowItem::failed() const { return (action_ && action_->failed()) || (work_ && work_->failed()); }
+bool BurnDVDWorkflowItem::failed() const
+{
+    return (action_ && action_->failed()) || (work_ && work_->failed());
+}
 
 QString BurnDVDWorkflowItem::errorString() const
 {
@@ -264,14 +293,15 @@ int BurnDVDWorkflow::musicRepeatCount(double musicSeconds, double menuSeconds)
 }
 
 std::unique_ptr<BurnDVDWork> BurnDVDWorkflow::convertMovies(std::vector<std::shared_ptr<VCConverterInput>> movies,
-                                                           const QString& path) const
+                                                            const QString& path) const
 {
-    const CXFFMovieFileOutputFormat format = dvd_ ? HalvernExtention::dvdVideoFormat(*dvd_) : CXFFMovieFileOutputFormat{};
+    const CXFFMovieFileOutputFormat format = dvd_ ? HalvernExtention::dvdVideoFormat(*dvd_)
+                                                  : CXFFMovieFileOutputFormat{};
     return factory_.encoder(std::move(movies), path, format);
 }
 
 std::unique_ptr<BurnDVDWork> BurnDVDWorkflow::convert(const std::shared_ptr<HalvernTitle>& title,
-                                                     const QString& path) const
+                                                      const QString& path) const
 {
     std::vector<std::shared_ptr<VCConverterInput>> inputs;
     if (auto* data = dynamic_cast<DVDTitleData*>(title.get())) {
@@ -288,7 +318,7 @@ std::unique_ptr<BurnDVDWork> BurnDVDWorkflow::convert(const std::shared_ptr<Halv
 }
 
 std::unique_ptr<BurnDVDWork> BurnDVDWorkflow::convert(const std::shared_ptr<DVDMenuVideo>& menu,
-                                                     const QString& path) const
+                                                      const QString& path) const
 {
     return convertMovies({menu}, path);
 }
@@ -340,7 +370,8 @@ void BurnDVDWorkflow::burn(std::shared_ptr<Halvern> dvd, const QString& name, co
             totalProgress_ += megabytes;
             zeroProgress_ += megabytes;
         } else {
-            addItem(convert(titles[i], titleFile), kEncoderInitialDuration, QStringLiteral("The title could not be encoded"));
+            addItem(convert(titles[i], titleFile), kEncoderInitialDuration,
+                    QStringLiteral("The title could not be encoded"));
             totalProgress_ += kEncoderInitialDuration;
         }
     }
@@ -524,7 +555,8 @@ void BurnDVDWorkflow::start()
         const auto began = std::chrono::steady_clock::now();
         item->start();
         qCDebug(lcExport).noquote() << "DVD work item" << index++ << "of weight" << item->weight() << "took"
-                                    << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << "s";
+                                    << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()
+                                    << "s";
         progressComplete_.store(progressComplete_.load() + item->weight());
         if (!failed_.load() && !isCanceled_.load() && item->failed()) {
             QString message = item->description();

@@ -160,8 +160,8 @@ struct BurnDVDWorkFactory {
     std::function<std::unique_ptr<BurnDVDWork>(std::vector<std::shared_ptr<VCConverterInput>> inputs,
                                                const QString& path, const CXFFMovieFileOutputFormat& format)>
         encoder;
-    std::function<std::unique_ptr<BurnDVDWork>(std::shared_ptr<DVDMenu> menu, const QString& path,
-                                               const QString& video, const QString& work)>
+    std::function<std::unique_ptr<BurnDVDWork>(std::shared_ptr<DVDMenu> menu, const QString& path, const QString& video,
+                                               const QString& work)>
         menu;
     std::function<std::unique_ptr<BurnDVDWork>(std::shared_ptr<Halvern> dvd, const QString& work)> fileSystem;
     std::function<std::unique_ptr<BurnDVDWork>(const QString& name, const QString& work)> image;

@@ -42,7 +42,10 @@ CXFFMovieFileOutputFormat DVDExporter::dvdVideoFormat() const
     return dvd_ ? HalvernExtention::dvdVideoFormat(*dvd_) : CXFFMovieFileOutputFormat{};
 }
 
-double DVDExporter::progress() const { return workflow_ ? workflow_->progress() : 0; }
+double DVDExporter::progress() const
+{
+    return workflow_ ? workflow_->progress() : 0;
+}
 
 void DVDExporter::cancel()
 {

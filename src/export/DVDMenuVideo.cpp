@@ -6,11 +6,16 @@
 
 #include <algorithm>
 
-DVDMenuVideo::DVDMenuVideo(std::shared_ptr<DVDMenu> menu) : menu_(std::move(menu)) {}
+DVDMenuVideo::DVDMenuVideo(std::shared_ptr<DVDMenu> menu) : menu_(std::move(menu))
+{
+}
 
 DVDMenuVideo::~DVDMenuVideo() = default;
 
-CXFFMovie* DVDMenuVideo::audio() const { return audioMovie_ ? audioMovie_->movie() : nullptr; }
+CXFFMovie* DVDMenuVideo::audio() const
+{
+    return audioMovie_ ? audioMovie_->movie() : nullptr;
+}
 
 int64_t DVDMenuVideo::trimDuration() const
 {
@@ -78,7 +83,10 @@ void DVDMenuVideo::flushOperation()
         title->flushOperation();
 }
 
-int64_t DVDMenuVideo::currentVideoMediaMaxTime() const { return cx_default_time_base() * 3600; }
+int64_t DVDMenuVideo::currentVideoMediaMaxTime() const
+{
+    return cx_default_time_base() * 3600;
+}
 
 void DVDMenuVideo::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bool)
 {

@@ -30,7 +30,9 @@ private:
 
 } // namespace
 
-DVDTitleData::DVDTitleData() : drawer_(CIContext::context()) {}
+DVDTitleData::DVDTitleData() : drawer_(CIContext::context())
+{
+}
 
 DVDTitleData::~DVDTitleData() = default;
 
@@ -52,7 +54,10 @@ std::vector<std::shared_ptr<VCMovie>> DVDTitleData::vcmovies() const
     return movies;
 }
 
-QImage DVDTitleData::validStaticImage() const { return useStaticImage_ ? menuStaticImage_ : QImage(); }
+QImage DVDTitleData::validStaticImage() const
+{
+    return useStaticImage_ ? menuStaticImage_ : QImage();
+}
 
 void DVDTitleData::drawStill(const QImage& picture, QImage& context) const
 {

@@ -28,11 +28,15 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 bool sameFileSystem(const QString& file, const QString& folder)
 {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(QFile::encodeName(file).constData(), &a) != 0)
         return false;
     if (::stat(QFile::encodeName(folder).constData(), &b) != 0)
@@ -40,7 +44,10 @@ bool sameFileSystem(const QString& file, const QString& folder)
     return a.st_dev == b.st_dev;
 }
 
-QString randomSuffix() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
+QString randomSuffix()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16);
+}
 
 // A hidden name beside the path: ".<name>.<tag>-<random>".
 QString hiddenSibling(const QString& path, const char* tag)
@@ -115,7 +122,8 @@ bool renameNoReplace(const QString& from, const QString& to)
         return true;
     const int err = errno;
     struct stat st {};
-    if ((err == EINVAL || err == ENOSYS || err == ENOTSUP) && ::lstat(src.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if ((err == EINVAL || err == ENOSYS || err == ENOTSUP) && ::lstat(src.constData(), &st) == 0
+        && !S_ISDIR(st.st_mode)) {
         if (::link(src.constData(), dst.constData()) != 0)
             return false;
         ::unlink(src.constData());
@@ -188,7 +196,10 @@ bool checkWritableFolder(const QString& folder, QString* error)
     return true;
 }
 
-StagedFile::~StagedFile() { reset(); }
+StagedFile::~StagedFile()
+{
+    reset();
+}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : source_(std::move(other.source_)), fd_(other.fd_), partPath_(std::move(other.partPath_))

@@ -36,7 +36,10 @@ bool MediaData::loadWithPath(const QString& path)
     return movie_ != nullptr;
 }
 
-CXFFMovie* MediaData::ffmovie() const { return movie_ ? movie_->movie() : nullptr; }
+CXFFMovie* MediaData::ffmovie() const
+{
+    return movie_ ? movie_->movie() : nullptr;
+}
 
 QString MediaData::resourcePath() const
 {

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <vector>
 
-MusicConverter::MusicConverter() : movieFormat_(defaultFormat()) {}
+MusicConverter::MusicConverter() : movieFormat_(defaultFormat())
+{
+}
 
 CXFFMovieFileOutputFormat MusicConverter::defaultFormat()
 {

@@ -141,9 +141,9 @@ void TimelineConverter::exportToFile(const QString& path)
 
     // An existing file at the path is never taken for the result, nor replaced.
     if (path.isEmpty() || existsNoFollow(path)) {
-        finishWithoutEncoding(VCConvertResult::Failed,
-                              path.isEmpty() ? QStringLiteral("no output path")
-                                             : QStringLiteral("a file is already at %1").arg(path));
+        finishWithoutEncoding(VCConvertResult::Failed, path.isEmpty()
+                                                           ? QStringLiteral("no output path")
+                                                           : QStringLiteral("a file is already at %1").arg(path));
         return;
     }
     if (!CXFFMovieFileOutput::writesContainerOf(path)) {
@@ -162,15 +162,17 @@ void TimelineConverter::exportToFile(const QString& path)
         finishWithoutEncoding(VCConvertResult::Failed, QStringLiteral("no scratch folder for the export"));
         return;
     }
-    mixThread_ = std::thread([this, movie, soundPath = base + QStringLiteral(".mov")] { mixAndStart(movie, soundPath); });
+    mixThread_ = std::thread(
+        [this, movie, soundPath = base + QStringLiteral(".mov")] { mixAndStart(movie, soundPath); });
 }
 
 void TimelineConverter::mixAndStart(std::shared_ptr<TimelineOutputMovie> movie, QString soundPath)
 {
     const auto mixStart = std::chrono::steady_clock::now();
     const bool mixed = extractAudioFromTimeline(soundPath);
-    qCInfo(lcExport).noquote() << QStringLiteral("sound mixed in %1 s")
-                                      .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count(), 0, 'f', 2);
+    qCInfo(lcExport).noquote()
+        << QStringLiteral("sound mixed in %1 s")
+               .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count(), 0, 'f', 2);
     // Without sound to mix (no piece made it in) a movie without sound is the right result;
     // with sound, a failed mix (a full scratch disk) fails the export instead of muting it.
     QString mixFailure;
@@ -288,7 +290,10 @@ double TimelineConverter::progress() const
     return 0.89 * video + 0.1 * audioProgress();
 }
 
-double TimelineConverter::videoDuration() { return delegate_ ? delegate_->videoDuration() : 0.0; }
+double TimelineConverter::videoDuration()
+{
+    return delegate_ ? delegate_->videoDuration() : 0.0;
+}
 
 CIImage TimelineConverter::getVideoImageAtTime(double seconds)
 {

@@ -30,14 +30,20 @@ TimelineOutputMovie::~TimelineOutputMovie()
     drawQueue_.waitUntilAllOperationsAreFinished();
 }
 
-CXFFMovie* TimelineOutputMovie::audioMovie() const { return audio_ ? audio_->movie() : nullptr; }
+CXFFMovie* TimelineOutputMovie::audioMovie() const
+{
+    return audio_ ? audio_->movie() : nullptr;
+}
 
 int64_t TimelineOutputMovie::trimDuration() const
 {
     return static_cast<int64_t>(duration_ * static_cast<double>(cx_default_time_base()));
 }
 
-bool TimelineOutputMovie::hasAudio() const { return audioMovie() != nullptr; }
+bool TimelineOutputMovie::hasAudio() const
+{
+    return audioMovie() != nullptr;
+}
 
 void TimelineOutputMovie::configOutputFormat(const CXFFAudioFormat& format)
 {
@@ -111,7 +117,8 @@ void TimelineOutputMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* pr
         try {
             picture = getVideoImageAtTime(cx_ff_time_to_double(ticks));
         } catch (const std::exception& e) {
-            qCWarning(lcExport).noquote() << QStringLiteral("decodeImageAtTime %1").arg(QString::fromLocal8Bit(e.what()));
+            qCWarning(lcExport).noquote()
+                << QStringLiteral("decodeImageAtTime %1").arg(QString::fromLocal8Bit(e.what()));
         }
         drawQueue_.addOperation([this, provider, picture] {
             provider->fillImageBufferWithBlock([this, &picture](QImage& context) { drawPicture(picture, context); });

@@ -15,7 +15,11 @@ class TimelineOutputMovieDelegate {
 public:
     virtual ~TimelineOutputMovieDelegate() = default;
     // The finished picture at a time; called on the render thread.
-    virtual CIImage getVideoImageAtTime(double seconds) { (void)seconds; return {}; }
+    virtual CIImage getVideoImageAtTime(double seconds)
+    {
+        (void)seconds;
+        return {};
+    }
 };
 
 class TimelineOutputMovie : public VCConverterInput, public CXMovieDecoder {

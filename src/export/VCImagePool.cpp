@@ -22,14 +22,20 @@ void append(std::mutex& lock, std::deque<CGContextRef>& list, const CGContextRef
 
 } // namespace
 
-CGContextRef VCImagePool::getFreeImageContext() { return takeFirst(freeLock_, freeImageContextArray_); }
+CGContextRef VCImagePool::getFreeImageContext()
+{
+    return takeFirst(freeLock_, freeImageContextArray_);
+}
 
 void VCImagePool::appendFreeImageContext(const CGContextRef& context)
 {
     append(freeLock_, freeImageContextArray_, context);
 }
 
-CGContextRef VCImagePool::getBufferedImageContext() { return takeFirst(bufferedLock_, bufferedImageContextArray_); }
+CGContextRef VCImagePool::getBufferedImageContext()
+{
+    return takeFirst(bufferedLock_, bufferedImageContextArray_);
+}
 
 void VCImagePool::appendBufferedImageContext(const CGContextRef& context)
 {

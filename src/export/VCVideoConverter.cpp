@@ -16,7 +16,10 @@ namespace {
 
 constexpr const char* kTempPrefix = "vc-video-converter-temp";
 
-double seconds(int64_t ticks) { return cx_ff_time_to_double(ticks); }
+double seconds(int64_t ticks)
+{
+    return cx_ff_time_to_double(ticks);
+}
 
 // The drawing threads take one band each of a 1280 x 720 frame; more buys nothing there.
 int drawThreads()
@@ -27,7 +30,9 @@ int drawThreads()
 
 } // namespace
 
-VCVideoConverter::VCVideoConverter() : drawer_(CIContext::context(CIContext::Options{drawThreads()})) {}
+VCVideoConverter::VCVideoConverter() : drawer_(CIContext::context(CIContext::Options{drawThreads()}))
+{
+}
 
 VCVideoConverter::~VCVideoConverter()
 {
@@ -220,7 +225,11 @@ void VCVideoConverter::waitForFrame(int milliseconds)
     const struct Count {
         std::chrono::steady_clock::time_point start;
         std::atomic<int64_t>& total;
-        ~Count() { total += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count(); }
+        ~Count()
+        {
+            total +=
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        }
     } count{start, pictureWaitMicroseconds_};
     std::unique_lock lock(frameMutex_);
     frameReady_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] {

@@ -101,8 +101,8 @@ public:
     static float chunkGain(int64_t hasRead, int64_t total, int64_t fadeIn, int64_t fadeOut);
     // Reads one chunk of interleaved float samples and applies its gain. A failed read leaves
     // silence in the buffer and answers false.
-    static bool readMovie(CXMovieDecoder* movie, float* sample, int frame, int channels, int64_t hasRead,
-                          int64_t total, int64_t fadeIn, int64_t fadeOut);
+    static bool readMovie(CXMovieDecoder* movie, float* sample, int frame, int channels, int64_t hasRead, int64_t total,
+                          int64_t fadeIn, int64_t fadeOut);
 
 private:
     void computeContent();
@@ -121,10 +121,10 @@ private:
     VCVideoConverterDelegate* delegate_ = nullptr;
     QString path_;
     QString tempPath_;
-    CXFFMovieFileOutputFormat movieOutputFormat_ {};
+    CXFFMovieFileOutputFormat movieOutputFormat_{};
     std::vector<std::shared_ptr<VCConverterInput>> movies_;
     std::unique_ptr<CXFFMovieFileOutput> movieOutput_;
-    CXFFAudioFormat audioInputFormat_ {};
+    CXFFAudioFormat audioInputFormat_{};
     VCImagePool imagePool_;
     std::unique_ptr<CIContext> drawer_;
 

@@ -2,7 +2,10 @@
 
 #include "library/ProjectTileDelegate.h"
 
-ProjectDeleteView::ProjectDeleteView(QWidget* parent) : View(parent) { addTrackingAreaFollowingBounds(); }
+ProjectDeleteView::ProjectDeleteView(QWidget* parent) : View(parent)
+{
+    addTrackingAreaFollowingBounds();
+}
 
 void ProjectDeleteView::setImages(const QImage& highlight, const QImage& darkness)
 {
@@ -31,7 +34,10 @@ void ProjectDeleteView::mouseEntered(const MouseEvent&)
     makeViewDeletableOrNot(true);
 }
 
-void ProjectDeleteView::mouseExited(const MouseEvent&) { makeViewDeletableOrNot(false); }
+void ProjectDeleteView::mouseExited(const MouseEvent&)
+{
+    makeViewDeletableOrNot(false);
+}
 
 void ProjectDeleteView::mouseDown(const MouseEvent&)
 {

@@ -31,7 +31,10 @@ QString textValue(const QString& text)
 }
 
 // Sizes and lengths from a file: anything not finite or below zero is no value at all.
-double sizeValue(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+double sizeValue(double v)
+{
+    return std::isfinite(v) && v > 0 ? v : 0;
+}
 
 } // namespace
 
@@ -81,8 +84,8 @@ bool ProjectInfoItem::isProjectDateName(const QString& text)
     // time zone is involved, so a name made where a clock change skipped that hour stays valid.
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-    return date.isValid() && time.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == text.left(10) &&
-           time.toString(QStringLiteral("HH:mm:ss")) == text.mid(11);
+    return date.isValid() && time.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == text.left(10)
+           && time.toString(QStringLiteral("HH:mm:ss")) == text.mid(11);
 }
 
 void ProjectInfoItem::encodeWithCoder(KeyedArchiver& coder)

@@ -51,9 +51,13 @@ View* ProjectInfoSetViewController::vInfoDocumentView()
     return sclProjectInfoViews() ? m_sclProjectInfoViews->documentView() : nullptr;
 }
 
-QList<ProjectInfoViewController*> ProjectInfoSetViewController::tiles() const { return m_mtAryViewControllers; }
+QList<ProjectInfoViewController*> ProjectInfoSetViewController::tiles() const
+{
+    return m_mtAryViewControllers;
+}
 
-ProjectInfoViewController* ProjectInfoSetViewController::projectInfoViewControllerOfItem(const ProjectInfoItem& header) const
+ProjectInfoViewController*
+ProjectInfoSetViewController::projectInfoViewControllerOfItem(const ProjectInfoItem& header) const
 {
     for (ProjectInfoViewController* tile : m_mtAryViewControllers)
         if (tile->isRelatedTo(header))

@@ -71,7 +71,10 @@ QImage makeBackground(const Size& size, double radius, const QColor& outer, cons
 
 } // namespace
 
-ProjectInfoView::ProjectInfoView(QWidget* parent) : View(parent) { setAcceptsFirstResponder(true); }
+ProjectInfoView::ProjectInfoView(QWidget* parent) : View(parent)
+{
+    setAcceptsFirstResponder(true);
+}
 
 void ProjectInfoView::makeViewChoosenOrNot(bool chosen)
 {
@@ -104,17 +107,15 @@ void ProjectInfoView::setImgMaskedImage(const QImage& image)
 QImage ProjectInfoView::choosenBackground(const Size& size, double radius)
 {
     static CachedImage cache;
-    return cached(cache, size, radius, [&] {
-        return makeBackground(size, radius, QColor(70, 100, 140), QColor(60, 80, 125));
-    });
+    return cached(cache, size, radius,
+                  [&] { return makeBackground(size, radius, QColor(70, 100, 140), QColor(60, 80, 125)); });
 }
 
 QImage ProjectInfoView::appliedBackground(const Size& size, double radius)
 {
     static CachedImage cache;
-    return cached(cache, size, radius, [&] {
-        return makeBackground(size, radius, QColor(30, 60, 100), QColor(20, 40, 85));
-    });
+    return cached(cache, size, radius,
+                  [&] { return makeBackground(size, radius, QColor(30, 60, 100), QColor(20, 40, 85)); });
 }
 
 QImage ProjectInfoView::roundedMask(const Size& size, double radius)

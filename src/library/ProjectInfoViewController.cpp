@@ -65,7 +65,8 @@ void ProjectInfoViewController::updateInterfaceWith(const ProjectInfoItemPtr& he
     if (m_vProjectInfoView)
         m_vProjectInfoView->setImgTypeImage(LibraryArtwork::imageNamed(QStringLiteral("PIVC_ProjectFolder.icns")));
     if (m_edtInfoName && !m_strTempString) {
-        m_edtInfoName->setText(header->strProjectName().isNull() ? QString(QLatin1String("")) : header->strProjectName());
+        m_edtInfoName->setText(header->strProjectName().isNull() ? QString(QLatin1String(""))
+                                                                 : header->strProjectName());
         m_textAtFocus = m_edtInfoName->text();
     }
     if (m_tldInfoLength)
@@ -114,7 +115,8 @@ void ProjectInfoViewController::updatePreviewImage(const QImage& image)
     QPainter painter(&masked);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(0, 0), ProjectInfoView::roundedMask(makeSize(pixels.width(), pixels.height()), v->dPreviewRadius()));
+    painter.drawImage(QPointF(0, 0),
+                      ProjectInfoView::roundedMask(makeSize(pixels.width(), pixels.height()), v->dPreviewRadius()));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.drawImage(drawn, image);
     painter.end();
@@ -138,7 +140,10 @@ void ProjectInfoViewController::loseChoosen()
         m_vProjectInfoView->makeViewChoosenOrNot(false);
 }
 
-bool ProjectInfoViewController::isChoosen() { return vProjectInfoView() && m_vProjectInfoView->bIsChoosen(); }
+bool ProjectInfoViewController::isChoosen()
+{
+    return vProjectInfoView() && m_vProjectInfoView->bIsChoosen();
+}
 
 void ProjectInfoViewController::getApplied()
 {
@@ -152,7 +157,10 @@ void ProjectInfoViewController::loseApplied()
         m_vProjectInfoView->makeViewAppliedOrNot(false);
 }
 
-bool ProjectInfoViewController::isApplied() { return vProjectInfoView() && m_vProjectInfoView->bIsApplied(); }
+bool ProjectInfoViewController::isApplied()
+{
+    return vProjectInfoView() && m_vProjectInfoView->bIsApplied();
+}
 
 void ProjectInfoViewController::loseDeletable()
 {
@@ -182,7 +190,10 @@ void ProjectInfoViewController::deleteProjectInfoView()
         m_oDelegate->deleteProjectInfoFrom(this);
 }
 
-void ProjectInfoViewController::chooseProjectDeleteView() { deleteProjectInfoView(); }
+void ProjectInfoViewController::chooseProjectDeleteView()
+{
+    deleteProjectInfoView();
+}
 
 void ProjectInfoViewController::didBecomeDeletable()
 {
@@ -190,9 +201,15 @@ void ProjectInfoViewController::didBecomeDeletable()
         m_oDelegate->becomeDeletableFrom(this);
 }
 
-void ProjectInfoViewController::chooseProjectTextField() { chooseProjectInfoView(); }
+void ProjectInfoViewController::chooseProjectTextField()
+{
+    chooseProjectInfoView();
+}
 
-void ProjectInfoViewController::controlTextDidBeginEditing() { m_strTempString = m_textAtFocus; }
+void ProjectInfoViewController::controlTextDidBeginEditing()
+{
+    m_strTempString = m_textAtFocus;
+}
 
 void ProjectInfoViewController::controlTextDidEndEditing()
 {
@@ -207,10 +224,38 @@ void ProjectInfoViewController::controlTextDidEndEditing()
     }
 }
 
-ProjectTextField* ProjectInfoViewController::edtInfoName() { view(); return m_edtInfoName; }
-QLabel* ProjectInfoViewController::tldInfoLength() { view(); return m_tldInfoLength; }
-QLabel* ProjectInfoViewController::tldInfoSize() { view(); return m_tldInfoSize; }
-QLabel* ProjectInfoViewController::tldInfoDate() { view(); return m_tldInfoDate; }
-ProjectInfoView* ProjectInfoViewController::vProjectInfoView() { view(); return m_vProjectInfoView; }
-ProjectDeleteView* ProjectInfoViewController::vDeleteBackView() { view(); return m_vDeleteBackView; }
-View* ProjectInfoViewController::vPreviewBackView() { view(); return m_vPreviewBackView; }
+ProjectTextField* ProjectInfoViewController::edtInfoName()
+{
+    view();
+    return m_edtInfoName;
+}
+QLabel* ProjectInfoViewController::tldInfoLength()
+{
+    view();
+    return m_tldInfoLength;
+}
+QLabel* ProjectInfoViewController::tldInfoSize()
+{
+    view();
+    return m_tldInfoSize;
+}
+QLabel* ProjectInfoViewController::tldInfoDate()
+{
+    view();
+    return m_tldInfoDate;
+}
+ProjectInfoView* ProjectInfoViewController::vProjectInfoView()
+{
+    view();
+    return m_vProjectInfoView;
+}
+ProjectDeleteView* ProjectInfoViewController::vDeleteBackView()
+{
+    view();
+    return m_vDeleteBackView;
+}
+View* ProjectInfoViewController::vPreviewBackView()
+{
+    view();
+    return m_vPreviewBackView;
+}

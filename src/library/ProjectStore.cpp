@@ -25,9 +25,15 @@ const QString kDeletingDirectoryName = QStringLiteral("DeletingProject");
 // Steps of the date when a new project's folder name is taken (same second, clock set back).
 constexpr int kMaxCreateDateSteps = 3600;
 
-QString joinPath(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+QString joinPath(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name;
+}
 
-bool itemExists(const QString& path) { return FileManager::attributesOfItem(path).has_value(); }
+bool itemExists(const QString& path)
+{
+    return FileManager::attributesOfItem(path).has_value();
+}
 
 void logStep(const QString& method, const QString& step, const QString& error)
 {
@@ -36,7 +42,10 @@ void logStep(const QString& method, const QString& step, const QString& error)
 
 } // namespace
 
-ProjectStore::ProjectStore() { registerLibraryArchiveClasses(); }
+ProjectStore::ProjectStore()
+{
+    registerLibraryArchiveClasses();
+}
 
 ProjectStore::~ProjectStore() = default;
 
@@ -195,9 +204,9 @@ ProjectStore::OpenedTimeline ProjectStore::readTimeline(const ProjectInfoItem& h
     if (root.isValid())
         error = QStringLiteral("%1: the timeline archive's root is not a dictionary").arg(path);
     logStep(method, QStringLiteral("Project Read Data"), error);
-    AlertPanel::run(QStringLiteral("The project \u201c%1\u201d could not be opened.").arg(header.strProjectName()),
-                    QStringLiteral("Its timeline file is damaged. The project's folder was left as it is:\n%1")
-                        .arg(folder));
+    AlertPanel::run(
+        QStringLiteral("The project \u201c%1\u201d could not be opened.").arg(header.strProjectName()),
+        QStringLiteral("Its timeline file is damaged. The project's folder was left as it is:\n%1").arg(folder));
     return result;
 }
 
@@ -276,8 +285,8 @@ void ProjectStore::willOpenProjectItem(const ProjectInfoItemPtr& header)
 {
     if (!header || indexOf(header) < 0)
         return;
-    if (m_oCurrentProjectInfoItem &&
-        m_oCurrentProjectInfoItem->strProjectCreationDate() == header->strProjectCreationDate()) {
+    if (m_oCurrentProjectInfoItem
+        && m_oCurrentProjectInfoItem->strProjectCreationDate() == header->strProjectCreationDate()) {
         setApplied(m_oCurrentProjectInfoItem, true);
         return;
     }
@@ -330,7 +339,8 @@ void ProjectStore::createNewProject()
     }
     QString error = QStringLiteral("every name near \"%1\" is taken").arg(header->strProjectCreationDate());
     if (folder.isEmpty() || !FileManager::createDirectory(folder, false, &error)) {
-        qCWarning(lcLibrary).noquote() << QStringLiteral("\n%1\nError In: Create Project Directory\n%2").arg(method, error);
+        qCWarning(lcLibrary).noquote()
+            << QStringLiteral("\n%1\nError In: Create Project Directory\n%2").arg(method, error);
         return;
     }
 
@@ -442,7 +452,8 @@ bool ProjectStore::writeProjectFiles(const QString& folder, const QVariantMap& d
     QString error;
     const QByteArray data = KeyedArchiver::archivedData(QVariant(dic), &error);
     if (PhotoLineItem::saveFailed())
-        return fail(QStringLiteral("Save Project Media"), PhotoLineItem::saveErrors().join(QLatin1Char('\n')).trimmed());
+        return fail(QStringLiteral("Save Project Media"),
+                    PhotoLineItem::saveErrors().join(QLatin1Char('\n')).trimmed());
     if (data.isEmpty())
         return fail(QStringLiteral("Archive Project Data"), error);
     // The archives are renamed into place: a medium under one of their names would be lost.
@@ -534,9 +545,8 @@ bool ProjectStore::updateCurrentProject()
     if (index < 0)
         return false;
     QString error;
-    const bool written =
-        writeHeader(m_oCurrentProjectInfoItem,
-                    joinPath(projectFolderOf(*m_oCurrentProjectInfoItem), kProjectInfoFileName), &error);
+    const bool written = writeHeader(
+        m_oCurrentProjectInfoItem, joinPath(projectFolderOf(*m_oCurrentProjectInfoItem), kProjectInfoFileName), &error);
     if (!written)
         logStep(QStringLiteral("ProjectStore::updateCurrentProject"), QStringLiteral("Write Project Info"), error);
     if (m_browser)
@@ -552,8 +562,8 @@ void ProjectStore::willDeleteProjectItem(const ProjectInfoItemPtr& header)
     const qsizetype index = indexOf(header);
     if (index < 0)
         return;
-    const bool wasOpen = m_oCurrentProjectInfoItem &&
-                         m_oCurrentProjectInfoItem->strProjectCreationDate() == header->strProjectCreationDate();
+    const bool wasOpen = m_oCurrentProjectInfoItem
+                         && m_oCurrentProjectInfoItem->strProjectCreationDate() == header->strProjectCreationDate();
     if (wasOpen)
         deleteProject();
 
@@ -588,15 +598,18 @@ void ProjectStore::willDeleteProjectItem(const ProjectInfoItemPtr& header)
         m_browser->chooseAppliedProjection();
 }
 
-bool ProjectStore::shouldSetProjectName(const QString&, qsizetype) { return true; }
+bool ProjectStore::shouldSetProjectName(const QString&, qsizetype)
+{
+    return true;
+}
 
 void ProjectStore::didUpdateProjectName(const QString& name)
 {
     const ProjectInfoItemPtr header = m_browser ? m_browser->currentProjectInfo() : nullptr;
     if (!header || indexOf(header) < 0)
         return;
-    if (m_oCurrentProjectInfoItem &&
-        m_oCurrentProjectInfoItem->strProjectCreationDate() == header->strProjectCreationDate()) {
+    if (m_oCurrentProjectInfoItem
+        && m_oCurrentProjectInfoItem->strProjectCreationDate() == header->strProjectCreationDate()) {
         if (m_oDelegate)
             m_oDelegate->didUpdateProjectName(name);
         return;

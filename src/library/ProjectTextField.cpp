@@ -4,7 +4,10 @@
 
 #include <QKeyEvent>
 
-ProjectTextField::ProjectTextField(QWidget* parent) : QLineEdit(parent) { setFrame(false); }
+ProjectTextField::ProjectTextField(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+}
 
 void ProjectTextField::mousePressEvent(QMouseEvent* event)
 {

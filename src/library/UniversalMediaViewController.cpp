@@ -14,7 +14,10 @@ const char* const kBackNames[] = {"topMediaBack_", "topAudioBack_", "topVideoBac
 const char* const kButtonNames[] = {"btnMedias_", "btnAudios_", "btnVideos_", "btnProjects_"};
 const char* const kLabelNames[] = {"lblMedias_", "lblAudio_", "lblVideos_", "lblProjects_"};
 
-bool isTab(int tab) { return tab >= 0 && tab <= 3; }
+bool isTab(int tab)
+{
+    return tab >= 0 && tab <= 3;
+}
 
 } // namespace
 
@@ -106,12 +109,19 @@ QString UniversalMediaViewController::headerImageName(int tab, bool chosen)
 {
     if (!isTab(tab))
         return {};
-    return QStringLiteral("Top%1%2.png").arg(QLatin1String(kHeaderKinds[tab]), chosen ? QStringLiteral("2") : QString());
+    return QStringLiteral("Top%1%2.png")
+        .arg(QLatin1String(kHeaderKinds[tab]), chosen ? QStringLiteral("2") : QString());
 }
 
-QColor UniversalMediaViewController::chosenLabelColor() { return QColor::fromRgbF(72 / 255.0, 88 / 255.0, 241 / 255.0, 1); }
+QColor UniversalMediaViewController::chosenLabelColor()
+{
+    return QColor::fromRgbF(72 / 255.0, 88 / 255.0, 241 / 255.0, 1);
+}
 
-QColor UniversalMediaViewController::plainLabelColor() { return QColor::fromRgbF(183 / 255.0, 183 / 255.0, 183 / 255.0, 1); }
+QColor UniversalMediaViewController::plainLabelColor()
+{
+    return QColor::fromRgbF(183 / 255.0, 183 / 255.0, 183 / 255.0, 1);
+}
 
 void UniversalMediaViewController::updateProjectInfoDirecotry(const QString& folder)
 {
@@ -129,9 +139,15 @@ bool UniversalMediaViewController::loadReocrdVideo(const QString& recording)
     return ProjectStore::loadReocrdVideo(recording, m_strRecordVideoDirectory);
 }
 
-void UniversalMediaViewController::startDisplaying() { view()->show(); }
+void UniversalMediaViewController::startDisplaying()
+{
+    view()->show();
+}
 
-void UniversalMediaViewController::endDisplaying() { view()->hide(); }
+void UniversalMediaViewController::endDisplaying()
+{
+    view()->hide();
+}
 
 TopItemBackView* UniversalMediaViewController::headerBack(int tab)
 {

@@ -3,7 +3,6 @@
 #include "model/ModelLog.h"
 #include "model/ToolControl.h"
 
-
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -111,8 +110,14 @@ Point CommonFunction::centerForRect(const Rect& rect)
     return makePoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
 }
 
-float CommonFunction::minOfOne(float a, float b, float c, float d) { return std::min({a, b, c, d}); }
-float CommonFunction::maxOfOne(float a, float b, float c, float d) { return std::max({a, b, c, d}); }
+float CommonFunction::minOfOne(float a, float b, float c, float d)
+{
+    return std::min({a, b, c, d});
+}
+float CommonFunction::maxOfOne(float a, float b, float c, float d)
+{
+    return std::max({a, b, c, d});
+}
 
 double CommonFunction::angleForPoint(const Point& p)
 {

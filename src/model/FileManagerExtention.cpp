@@ -67,7 +67,7 @@ QString randomName(int length)
 bool validPrefix(const QString& prefix)
 {
     return !prefix.contains(QLatin1Char('/')) && prefix != QLatin1String(".") && prefix != QLatin1String("..")
-        && !prefix.contains(QChar(0));
+           && !prefix.contains(QChar(0));
 }
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -111,10 +111,12 @@ void setTemporaryBase(const QString& path)
 QString perUserTemporaryFolder(QString* error)
 {
     const uid_t uid = ::getuid();
-    const QString path = temporaryBase() + QLatin1Char('/') + bundleIdentifier() + QLatin1Char('-') + QString::number(uid);
+    const QString path = temporaryBase() + QLatin1Char('/') + bundleIdentifier() + QLatin1Char('-')
+                         + QString::number(uid);
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        setError(error, QStringLiteral("cannot make the temporary folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        setError(error, QStringLiteral("cannot make the temporary folder %1: %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return {};
     }
     // Opened without following a link, so a planted link (or a file) under our name is refused.
@@ -194,7 +196,8 @@ QString createTempFile(const QString& prefix, const QString& extension)
         QString path = folder + QLatin1Char('/') + prefix + randomName(12);
         if (!extension.isEmpty())
             path += QLatin1Char('.') + extension;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0600);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -235,7 +238,8 @@ void removeTempFiles()
     const QString root = processTemporaryFolder();
     if (root.isEmpty())
         return;
-    const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot);
     for (const QString& name : entries)
         removeItemNoFollow(root + QLatin1Char('/') + name);
 }
@@ -275,12 +279,30 @@ void prepareForCreateFilePath(const QString& path)
     createDirectoryAtPathIfCan(QFileInfo(path).absolutePath());
 }
 
-QString defaultOutputPath() { return userFolder(QStandardPaths::MoviesLocation, "Movies"); }
-QString defaultOutputVideoPath() { return defaultOutputPath(); }
-QString defaultSaveDocumentPath() { return defaultOutputPath(); }
-QString defaultOutputMusicPath() { return userFolder(QStandardPaths::MusicLocation, "Music"); }
-QString defaultOutputScreenshotPath() { return userFolder(QStandardPaths::PicturesLocation, "Pictures"); }
-QString defaultRecordPath() { return defaultOutputPath() + QStringLiteral("/RecordWavePath.mov"); }
+QString defaultOutputPath()
+{
+    return userFolder(QStandardPaths::MoviesLocation, "Movies");
+}
+QString defaultOutputVideoPath()
+{
+    return defaultOutputPath();
+}
+QString defaultSaveDocumentPath()
+{
+    return defaultOutputPath();
+}
+QString defaultOutputMusicPath()
+{
+    return userFolder(QStandardPaths::MusicLocation, "Music");
+}
+QString defaultOutputScreenshotPath()
+{
+    return userFolder(QStandardPaths::PicturesLocation, "Pictures");
+}
+QString defaultRecordPath()
+{
+    return defaultOutputPath() + QStringLiteral("/RecordWavePath.mov");
+}
 
 QString projectPath()
 {
@@ -320,7 +342,8 @@ QString fullPathWithNumberIncreaseIfExist(const QString& path)
 
 QString applicationSupportPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + bundleIdentifier();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+           + bundleIdentifier();
 }
 
 } // namespace FileManagerExtention

@@ -44,16 +44,43 @@ void writeGuarded(T GuardedGlobals::*field, const T& value)
 
 } // namespace
 
-Size g_exportSize() { return readGuarded(&GuardedGlobals::exportSize); }
-void setG_exportSize(const Size& size) { writeGuarded(&GuardedGlobals::exportSize, size); }
-QString g_TempPath() { return readGuarded(&GuardedGlobals::tempPath); }
-void setG_TempPath(const QString& path) { writeGuarded(&GuardedGlobals::tempPath, path); }
-QString g_StrBundleIDPath() { return readGuarded(&GuardedGlobals::bundleIDPath); }
-void setG_StrBundleIDPath(const QString& path) { writeGuarded(&GuardedGlobals::bundleIDPath, path); }
-QString g_ProjectPath() { return readGuarded(&GuardedGlobals::projectPath); }
-void setG_ProjectPath(const QString& path) { writeGuarded(&GuardedGlobals::projectPath, path); }
+Size g_exportSize()
+{
+    return readGuarded(&GuardedGlobals::exportSize);
+}
+void setG_exportSize(const Size& size)
+{
+    writeGuarded(&GuardedGlobals::exportSize, size);
+}
+QString g_TempPath()
+{
+    return readGuarded(&GuardedGlobals::tempPath);
+}
+void setG_TempPath(const QString& path)
+{
+    writeGuarded(&GuardedGlobals::tempPath, path);
+}
+QString g_StrBundleIDPath()
+{
+    return readGuarded(&GuardedGlobals::bundleIDPath);
+}
+void setG_StrBundleIDPath(const QString& path)
+{
+    writeGuarded(&GuardedGlobals::bundleIDPath, path);
+}
+QString g_ProjectPath()
+{
+    return readGuarded(&GuardedGlobals::projectPath);
+}
+void setG_ProjectPath(const QString& path)
+{
+    writeGuarded(&GuardedGlobals::projectPath, path);
+}
 
-QString bundleIdentifier() { return QStringLiteral("org.slideshowstudio.SlideshowStudio"); }
+QString bundleIdentifier()
+{
+    return QStringLiteral("org.slideshowstudio.SlideshowStudio");
+}
 
 bool initializeGlobalPaths(QString* error)
 {

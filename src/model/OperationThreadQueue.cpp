@@ -19,7 +19,9 @@ OperationThreadQueue* OperationThreadQueue::share2()
     return queue;
 }
 
-OperationThreadQueue::OperationThreadQueue() : thread_([this] { run(); }) {}
+OperationThreadQueue::OperationThreadQueue() : thread_([this] { run(); })
+{
+}
 
 OperationThreadQueue::~OperationThreadQueue()
 {

@@ -13,8 +13,8 @@ namespace {
 // Pictures of no area (and endless ones, which have no size to turn, crop or cut) are refused.
 bool isValidSize(const CIRect& extent)
 {
-    return extent.width >= 0.01 && extent.height >= 0.01 && std::isfinite(extent.width)
-        && std::isfinite(extent.height) && std::isfinite(extent.x) && std::isfinite(extent.y);
+    return extent.width >= 0.01 && extent.height >= 0.01 && std::isfinite(extent.width) && std::isfinite(extent.height)
+           && std::isfinite(extent.x) && std::isfinite(extent.y);
 }
 
 void logLine(const char* line)

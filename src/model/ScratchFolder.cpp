@@ -21,7 +21,10 @@ const QString kLockSuffix = QStringLiteral(".lock");
 // moment its lock file appears and the moment its owner locks it.
 const char* const kSweepLock = ".sweep.lock";
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 void setError(QString* error, const QString& text)
 {
@@ -37,8 +40,7 @@ public:
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kSweepLock));
         fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
         }
     }
     ~SweepLock()

@@ -26,9 +26,18 @@ void ToolControl::openFile(const QString& path)
     Workspace::revealFile(path);
 }
 
-QString ToolControl::getMinTimeString(qint64 seconds) { return padTwo((seconds % 3600) / 60); }
-QString ToolControl::getSecTimeString(qint64 seconds) { return padTwo(seconds % 60); }
-QString ToolControl::getHourTimeString(qint64 seconds) { return padTwo(seconds / 3600); }
+QString ToolControl::getMinTimeString(qint64 seconds)
+{
+    return padTwo((seconds % 3600) / 60);
+}
+QString ToolControl::getSecTimeString(qint64 seconds)
+{
+    return padTwo(seconds % 60);
+}
+QString ToolControl::getHourTimeString(qint64 seconds)
+{
+    return padTwo(seconds / 3600);
+}
 
 QString ToolControl::getTimeStringForMin(qint64 seconds)
 {
@@ -48,14 +57,14 @@ QString ToolControl::getTimeStringForLineScale(float seconds)
     if (n < 60)
         return QString::number(n) + QLatin1Char('s');
     const int sec = n % 60;
-    return QString::number(n / 60) + QLatin1Char(':') + (sec < 10 ? QLatin1Char('0') + QString::number(sec) : QString::number(sec))
-        + QLatin1Char('s');
+    return QString::number(n / 60) + QLatin1Char(':')
+           + (sec < 10 ? QLatin1Char('0') + QString::number(sec) : QString::number(sec)) + QLatin1Char('s');
 }
 
 Rect ToolControl::sizeInMidSourceRect(const Rect& rect, const Size& size)
 {
-    return makeRect(rect.origin.x + (rect.size.width - size.width) / 2, rect.origin.y + (rect.size.height - size.height) / 2,
-                    size.width, size.height);
+    return makeRect(rect.origin.x + (rect.size.width - size.width) / 2,
+                    rect.origin.y + (rect.size.height - size.height) / 2, size.width, size.height);
 }
 
 Rect ToolControl::sizeMaxInSourceRect(const Rect& rect, const Size& size)
@@ -96,11 +105,11 @@ bool ToolControl::isAllNumber(const QString& string)
 
 bool ToolControl::isVideoFileName(const QString& path)
 {
-    static const QStringList videoExtensions{
-        QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("avi"), QStringLiteral("3gp"),
-        QStringLiteral("m4v"), QStringLiteral("mpg"), QStringLiteral("f4v"), QStringLiteral("MOV"),
-        QStringLiteral("MP4"), QStringLiteral("AVI"), QStringLiteral("3GP"), QStringLiteral("M4V"),
-        QStringLiteral("MPG"), QStringLiteral("F4V")};
+    static const QStringList videoExtensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("avi"),
+                                             QStringLiteral("3gp"), QStringLiteral("m4v"), QStringLiteral("mpg"),
+                                             QStringLiteral("f4v"), QStringLiteral("MOV"), QStringLiteral("MP4"),
+                                             QStringLiteral("AVI"), QStringLiteral("3GP"), QStringLiteral("M4V"),
+                                             QStringLiteral("MPG"), QStringLiteral("F4V")};
     return videoExtensions.contains(QFileInfo(path).suffix());
 }
 
@@ -174,7 +183,8 @@ qint64 ToolControl::getDirectorySize(const QString& path)
     else if (info.isFile())
         total = info.size();
     else if (info.isDir()) {
-        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             const QFileInfo f = it.fileInfo();
@@ -204,7 +214,8 @@ qint64 ToolControl::getFileSize(const QString& path)
 
 bool ToolControl::isAvailable(const QString& string)
 {
-    return !string.contains(QLatin1Char(':')) && !string.contains(QLatin1Char('\\')) && !string.contains(QLatin1Char('/'));
+    return !string.contains(QLatin1Char(':')) && !string.contains(QLatin1Char('\\'))
+           && !string.contains(QLatin1Char('/'));
 }
 
 QImage ToolControl::rotateImage(int degrees, const QImage& image)

@@ -22,16 +22,15 @@ QFont defaultWatermarkFont()
 
 bool isNumberKey(const QString& key)
 {
-    static const QStringList keys = {"trimStart", "trimStop", "fadeIn", "fadeOut", "enableWatermark", "watermarkType",
-        "watermarkOpacity"};
+    static const QStringList keys = {"trimStart",       "trimStop",      "fadeIn",          "fadeOut",
+                                     "enableWatermark", "watermarkType", "watermarkOpacity"};
     return keys.contains(key);
 }
 
 } // namespace
 
 VCMovie::VCMovie(std::shared_ptr<CXFFMovie> movie)
-    : movie_(movie ? std::move(movie) : std::make_shared<CXFFMovie>())
-    , trimStop_(movie_->duration())
+    : movie_(movie ? std::move(movie) : std::make_shared<CXFFMovie>()), trimStop_(movie_->duration())
 {
 }
 
@@ -68,8 +67,14 @@ std::shared_ptr<VCMovie> VCMovie::movieWithSource(const std::shared_ptr<CXMediaS
     return std::make_shared<VCMovie>(std::move(decoder));
 }
 
-bool VCMovie::hasAudio() const { return !movie_->audios().empty(); }
-bool VCMovie::hasVideo() const { return !movie_->videos().empty(); }
+bool VCMovie::hasAudio() const
+{
+    return !movie_->audios().empty();
+}
+bool VCMovie::hasVideo() const
+{
+    return !movie_->videos().empty();
+}
 
 void VCMovie::updateMovieWatermarkImageIfNeeded()
 {
@@ -119,16 +124,55 @@ void VCMovie::setThumbnailNSImage(const QImage& image)
     thumbnail_ = CIImage::imageWithQImage(image);
 }
 
-void VCMovie::setEnableWatermark(bool on) { enableWatermark_ = on; forgetWatermarkCache(); }
-void VCMovie::setWatermarkType(int32_t type) { watermarkType_ = type; forgetWatermarkCache(); }
-void VCMovie::setWatermarkText(const QString& text) { watermarkText_ = text; forgetWatermarkCache(); }
-void VCMovie::setWatermarkOpacity(float opacity) { watermarkOpacity_ = opacity; }
-void VCMovie::setWatermarkTextFont(const QFont& font) { watermarkTextFont_ = font; forgetWatermarkCache(); }
-void VCMovie::setWatermarkTextColor(const QColor& color) { watermarkTextColor_ = color; forgetWatermarkCache(); }
-void VCMovie::setWatermarkImagePath(const QString& path) { watermarkImagePath_ = path; forgetWatermarkCache(); }
-void VCMovie::setWatermarkImage(const CIImage& picture) { watermarkImage_ = picture; forgetWatermarkCache(); }
-void VCMovie::setWatermarkRect(const Rect& rect) { watermarkRect_ = rect; forgetWatermarkCache(); }
-void VCMovie::setWatermarkTextSize(const Size& size) { watermarkTextSize_ = size; forgetWatermarkCache(); }
+void VCMovie::setEnableWatermark(bool on)
+{
+    enableWatermark_ = on;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkType(int32_t type)
+{
+    watermarkType_ = type;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkText(const QString& text)
+{
+    watermarkText_ = text;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkOpacity(float opacity)
+{
+    watermarkOpacity_ = opacity;
+}
+void VCMovie::setWatermarkTextFont(const QFont& font)
+{
+    watermarkTextFont_ = font;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkTextColor(const QColor& color)
+{
+    watermarkTextColor_ = color;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkImagePath(const QString& path)
+{
+    watermarkImagePath_ = path;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkImage(const CIImage& picture)
+{
+    watermarkImage_ = picture;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkRect(const Rect& rect)
+{
+    watermarkRect_ = rect;
+    forgetWatermarkCache();
+}
+void VCMovie::setWatermarkTextSize(const Size& size)
+{
+    watermarkTextSize_ = size;
+    forgetWatermarkCache();
+}
 
 Size VCMovie::outputSize() const
 {
@@ -188,14 +232,16 @@ CIImage VCMovie::watermark()
                 if (!watermarkText_.isEmpty()) {
                     const QFont font = watermarkTextFont();
                     const QFontMetricsF metrics(font);
-                    const QRectF natural = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, watermarkText_);
+                    const QRectF natural = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop,
+                                                                watermarkText_);
                     if (natural.width() > 0 && natural.height() > 0) {
                         painter.setClipRect(target);
                         painter.translate(target.topLeft());
                         painter.scale(target.width() / natural.width(), target.height() / natural.height());
                         painter.setFont(font);
                         painter.setPen(watermarkTextColor_);
-                        painter.drawText(QRectF(QPointF(0, 0), natural.size()), Qt::AlignLeft | Qt::AlignTop, watermarkText_);
+                        painter.drawText(QRectF(QPointF(0, 0), natural.size()), Qt::AlignLeft | Qt::AlignTop,
+                                         watermarkText_);
                     }
                 }
             } else if (!watermarkImage_.isNull() && !watermarkImage_.extent().isInfinite()) {
@@ -211,19 +257,32 @@ CIImage VCMovie::watermark()
 
 QVariant VCMovie::valueForKey(const QString& key) const
 {
-    if (key == "trimStart") return QVariant::fromValue<qint64>(trimStart_);
-    if (key == "trimStop") return QVariant::fromValue<qint64>(trimStop_);
-    if (key == "fadeIn") return QVariant::fromValue<qint64>(fadeIn_);
-    if (key == "fadeOut") return QVariant::fromValue<qint64>(fadeOut_);
-    if (key == "enableWatermark") return enableWatermark_;
-    if (key == "watermarkType") return watermarkType_;
-    if (key == "watermarkText") return watermarkText_.isNull() ? QVariant() : QVariant(watermarkText_);
-    if (key == "watermarkTextFont") return watermarkTextFont();
-    if (key == "watermarkTextColor") return watermarkTextColor_;
-    if (key == "watermarkImage") return watermarkImage_.isNull() ? QVariant() : QVariant::fromValue(watermarkImage_);
-    if (key == "watermarkRectString") return stringFromRect(watermarkRect_);
-    if (key == "watermarkTextSizeString") return stringFromSize(watermarkTextSize_);
-    if (key == "watermarkOpacity") return watermarkOpacity_;
+    if (key == "trimStart")
+        return QVariant::fromValue<qint64>(trimStart_);
+    if (key == "trimStop")
+        return QVariant::fromValue<qint64>(trimStop_);
+    if (key == "fadeIn")
+        return QVariant::fromValue<qint64>(fadeIn_);
+    if (key == "fadeOut")
+        return QVariant::fromValue<qint64>(fadeOut_);
+    if (key == "enableWatermark")
+        return enableWatermark_;
+    if (key == "watermarkType")
+        return watermarkType_;
+    if (key == "watermarkText")
+        return watermarkText_.isNull() ? QVariant() : QVariant(watermarkText_);
+    if (key == "watermarkTextFont")
+        return watermarkTextFont();
+    if (key == "watermarkTextColor")
+        return watermarkTextColor_;
+    if (key == "watermarkImage")
+        return watermarkImage_.isNull() ? QVariant() : QVariant::fromValue(watermarkImage_);
+    if (key == "watermarkRectString")
+        return stringFromRect(watermarkRect_);
+    if (key == "watermarkTextSizeString")
+        return stringFromSize(watermarkTextSize_);
+    if (key == "watermarkOpacity")
+        return watermarkOpacity_;
     return {};
 }
 
@@ -231,14 +290,22 @@ bool VCMovie::setValueForKey(const QVariant& value, const QString& key)
 {
     // No value for a number stores 0.
     const QVariant v = (!value.isValid() && isNumberKey(key)) ? QVariant(0) : value;
-    if (key == "trimStart") trimStart_ = v.toLongLong();
-    else if (key == "trimStop") trimStop_ = v.toLongLong();
-    else if (key == "fadeIn") fadeIn_ = v.toLongLong();
-    else if (key == "fadeOut") fadeOut_ = v.toLongLong();
-    else if (key == "enableWatermark") setEnableWatermark(v.toBool());
-    else if (key == "watermarkType") setWatermarkType(v.toInt());
-    else if (key == "watermarkOpacity") setWatermarkOpacity(v.toFloat());
-    else if (key == "watermarkText") setWatermarkText(v.isValid() ? v.toString() : QString());
+    if (key == "trimStart")
+        trimStart_ = v.toLongLong();
+    else if (key == "trimStop")
+        trimStop_ = v.toLongLong();
+    else if (key == "fadeIn")
+        fadeIn_ = v.toLongLong();
+    else if (key == "fadeOut")
+        fadeOut_ = v.toLongLong();
+    else if (key == "enableWatermark")
+        setEnableWatermark(v.toBool());
+    else if (key == "watermarkType")
+        setWatermarkType(v.toInt());
+    else if (key == "watermarkOpacity")
+        setWatermarkOpacity(v.toFloat());
+    else if (key == "watermarkText")
+        setWatermarkText(v.isValid() ? v.toString() : QString());
     else if (key == "watermarkTextFont") {
         if (v.isValid() && !v.canConvert<QFont>())
             return false;
@@ -295,5 +362,6 @@ QVariant Double2CXFFTimeTransformer::reverseTransformedValue(const QVariant& sec
 {
     if (!seconds.isValid())
         return {};
-    return QVariant::fromValue<qint64>(static_cast<int64_t>(seconds.toDouble() * static_cast<double>(cx_default_time_base())));
+    return QVariant::fromValue<qint64>(
+        static_cast<int64_t>(seconds.toDouble() * static_cast<double>(cx_default_time_base())));
 }

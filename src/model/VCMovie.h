@@ -138,5 +138,8 @@ private:
 namespace Double2CXFFTimeTransformer {
 QVariant transformedValue(const QVariant& ticks);
 QVariant reverseTransformedValue(const QVariant& seconds);
-inline bool allowsReverseTransformation() { return true; }
+inline bool allowsReverseTransformation()
+{
+    return true;
 }
+} // namespace Double2CXFFTimeTransformer

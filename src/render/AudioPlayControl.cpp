@@ -71,7 +71,10 @@ void AudioPlayControl::pause()
         audio_->pause();
 }
 
-bool AudioPlayControl::isPlay() const { return audio_ && audio_->isPlay(); }
+bool AudioPlayControl::isPlay() const
+{
+    return audio_ && audio_->isPlay();
+}
 
 void AudioPlayControl::stop()
 {
@@ -81,9 +84,15 @@ void AudioPlayControl::stop()
     audio_.reset();
 }
 
-float AudioPlayControl::playTime() const { return audio_ ? float(ticksToSeconds(audio_->currentTime())) : 0.0f; }
+float AudioPlayControl::playTime() const
+{
+    return audio_ ? float(ticksToSeconds(audio_->currentTime())) : 0.0f;
+}
 
-float AudioPlayControl::audioLength() const { return audio_ ? float(ticksToSeconds(audio_->duration())) : 0.0f; }
+float AudioPlayControl::audioLength() const
+{
+    return audio_ ? float(ticksToSeconds(audio_->duration())) : 0.0f;
+}
 
 void AudioPlayControl::setAudioPlayTime(float seconds)
 {

@@ -2,15 +2,26 @@
 
 #include <cmath>
 
-AudioTimeLinePlayControl::AudioTimeLinePlayControl() : audioPlayControl_(std::make_unique<AudioPlayControl>()) {}
+AudioTimeLinePlayControl::AudioTimeLinePlayControl() : audioPlayControl_(std::make_unique<AudioPlayControl>())
+{
+}
 
 AudioTimeLinePlayControl::~AudioTimeLinePlayControl() = default;
 
-int AudioTimeLinePlayControl::playState() const { return delegate_ ? delegate_->playState() : 0; }
+int AudioTimeLinePlayControl::playState() const
+{
+    return delegate_ ? delegate_->playState() : 0;
+}
 
-void AudioTimeLinePlayControl::play() { audioPlayControl_->play(); }
+void AudioTimeLinePlayControl::play()
+{
+    audioPlayControl_->play();
+}
 
-void AudioTimeLinePlayControl::pause() { audioPlayControl_->pause(); }
+void AudioTimeLinePlayControl::pause()
+{
+    audioPlayControl_->pause();
+}
 
 void AudioTimeLinePlayControl::stop()
 {

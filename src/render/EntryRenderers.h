@@ -31,7 +31,8 @@ public:
     virtual void clear() = 0;
     virtual void setBKeepStandardRatio(bool keep) = 0;
     // Segment time t: seconds from the segment's start, its transition included.
-    virtual void setupWith(const std::shared_ptr<SlideLineItem>& segment, const Size& size, int renderType, double t) = 0;
+    virtual void setupWith(const std::shared_ptr<SlideLineItem>& segment, const Size& size, int renderType,
+                           double t) = 0;
     virtual void setupTransitionBackground(const CIImage& background, const CIImage& imageA) = 0;
     virtual void updateImagesContentAtTime(double t) = 0;
     // The photo time at a slideshow time, with the clip span found last.

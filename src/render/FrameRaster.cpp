@@ -16,7 +16,8 @@ CIImage rasterizedFrame(const CIImage& picture)
     if (picture.isNull())
         return picture;
     CIRect extent = picture.extent();
-    if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.width) || !std::isfinite(extent.height)) {
+    if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.width)
+        || !std::isfinite(extent.height)) {
         const Size size = g_exportSize();
         extent = CIRect(0, 0, size.width, size.height);
     }

@@ -37,7 +37,7 @@ bool isDrawableSize(const Size& size)
 MotionRenderer::MotionRenderer() = default;
 
 std::unique_ptr<MotionRenderer> MotionRenderer::motionRenderWithInformation(const RenderController& store,
-                                                                           const QVariantMap& info)
+                                                                            const QVariantMap& info)
 {
     QSizeF size;
     if (!store.motionItemWithInformation(info, &size))

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-PictureCache::PictureCache(std::int64_t byteLimit) : m_byteLimit(std::max<std::int64_t>(0, byteLimit)) {}
+PictureCache::PictureCache(std::int64_t byteLimit) : m_byteLimit(std::max<std::int64_t>(0, byteLimit))
+{
+}
 
 PictureCache& PictureCache::shared()
 {
@@ -27,8 +29,7 @@ PictureCache::Entry PictureCache::flatten(const CIImage& picture, const Size& co
         scale = std::sqrt(areaLimit / (iw * ih));
     const double w = std::max(1.0, std::round(iw * scale));
     const double h = std::max(1.0, std::round(ih * scale));
-    const CIImage placed =
-        picture.imageByTranslating(-extent.x, -extent.y).imageByScaling(w / iw, h / ih);
+    const CIImage placed = picture.imageByTranslating(-extent.x, -extent.y).imageByScaling(w / iw, h / ih);
     CIContext context;
     Entry entry;
     entry.bitmap = context.createQImage(placed, CIRect(0, 0, w, h));

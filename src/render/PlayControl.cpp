@@ -10,7 +10,6 @@
 
 #include <mutex>
 
-
 // What the render thread works on. Held by shared_ptr by the player and by every queued frame
 // request, so a request that runs after the player is gone finds it closed.
 struct PlayControl::Core {
@@ -60,13 +59,14 @@ struct PlayControl::Core {
     }
 };
 
-PlayControl::PlayControl() : PlayControl(std::make_unique<VideoPlayControl>()) {}
+PlayControl::PlayControl() : PlayControl(std::make_unique<VideoPlayControl>())
+{
+}
 
 PlayControl::PlayControl(std::unique_ptr<VideoPlayControl> videoPlayControl)
-    : core_(std::make_shared<Core>())
-    , musicPlayControl_(std::make_unique<AudioTimeLinePlayControl>())
-    , photoMusicPlayControl_(std::make_unique<AudioTimeLinePlayControl>())
-    , recordAudioPlayControl_(std::make_unique<AudioTimeLinePlayControl>())
+    : core_(std::make_shared<Core>()), musicPlayControl_(std::make_unique<AudioTimeLinePlayControl>()),
+      photoMusicPlayControl_(std::make_unique<AudioTimeLinePlayControl>()),
+      recordAudioPlayControl_(std::make_unique<AudioTimeLinePlayControl>())
 {
     core_->video = std::move(videoPlayControl);
     core_->owner = this;
@@ -94,9 +94,15 @@ void PlayControl::setPhotoLineViewController(PhotoTrackSource* track)
     core_->current = {};
 }
 
-void PlayControl::setMusicLineViewController(MusicTrackSource* track) { musicPlayControl_->setMusicLineViewController(track); }
+void PlayControl::setMusicLineViewController(MusicTrackSource* track)
+{
+    musicPlayControl_->setMusicLineViewController(track);
+}
 
-void PlayControl::setPhotoMusicLineView(MusicTrackSource* track) { photoMusicPlayControl_->setMusicLineViewController(track); }
+void PlayControl::setPhotoMusicLineView(MusicTrackSource* track)
+{
+    photoMusicPlayControl_->setMusicLineViewController(track);
+}
 
 void PlayControl::setRecordAudioLineViewController(MusicTrackSource* track)
 {
@@ -184,7 +190,10 @@ void PlayControl::clearPlay()
         core_->video->clear();
 }
 
-CIImage PlayControl::getImageForTime(float t) { return core_->imageForTime(t); }
+CIImage PlayControl::getImageForTime(float t)
+{
+    return core_->imageForTime(t);
+}
 
 CIImage PlayControl::getVideoImageAtTime(double t)
 {

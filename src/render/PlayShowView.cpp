@@ -5,9 +5,13 @@
 #include <QPainter>
 #include <cmath>
 
-PlayShowView::PlayShowView(QWidget* parent) : View(parent) {}
+PlayShowView::PlayShowView(QWidget* parent) : View(parent)
+{
+}
 
-PlayShowView::PlayShowView(const Rect& frame, QWidget* parent) : View(frame, parent) {}
+PlayShowView::PlayShowView(const Rect& frame, QWidget* parent) : View(frame, parent)
+{
+}
 
 PlayShowView::~PlayShowView() = default;
 
@@ -21,7 +25,8 @@ void PlayShowView::drawRect(const Rect& dirtyRect, QPainter& painter)
     const CIRect from = imageShow_.extent();
     const int w = int(std::lround(b.size.width));
     const int h = int(std::lround(b.size.height));
-    if (w <= 0 || h <= 0 || !std::isfinite(from.width) || !std::isfinite(from.height) || from.width <= 0 || from.height <= 0)
+    if (w <= 0 || h <= 0 || !std::isfinite(from.width) || !std::isfinite(from.height) || from.width <= 0
+        || from.height <= 0)
         return;
     QImage frame(w, h, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::black);

@@ -18,7 +18,10 @@ int64_t secondsToTicks(double seconds)
     return int64_t(ticks);
 }
 
-double ticksToSeconds(int64_t ticks) { return double(ticks) / double(cx_default_time_base()); }
+double ticksToSeconds(int64_t ticks)
+{
+    return double(ticks) / double(cx_default_time_base());
+}
 
 int wholePart(double value)
 {

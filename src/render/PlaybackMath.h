@@ -24,6 +24,9 @@ inline double safeDivide(double a, double b, double fallback = 0)
 }
 
 // value when finite, else fallback.
-inline double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+inline double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
 
 } // namespace playback

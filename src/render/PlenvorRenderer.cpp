@@ -23,8 +23,8 @@ bool PlenvorRenderer::checkSize(QSizeF size, QSize* pixels)
     return true;
 }
 
-std::unique_ptr<PlenvorRenderer> PlenvorRenderer::initOffScreenWithSize(QSizeF size,
-                                                                       std::shared_ptr<const QCComposition> composition)
+std::unique_ptr<PlenvorRenderer>
+PlenvorRenderer::initOffScreenWithSize(QSizeF size, std::shared_ptr<const QCComposition> composition)
 {
     return make<PlenvorRenderer>(size, std::move(composition));
 }

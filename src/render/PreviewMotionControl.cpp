@@ -8,14 +8,19 @@
 
 using playback::finiteOr;
 
-PreviewMotionControl::PreviewMotionControl() : PreviewMotionControl(makeSingleSlideRendering()) {}
+PreviewMotionControl::PreviewMotionControl() : PreviewMotionControl(makeSingleSlideRendering())
+{
+}
 
 PreviewMotionControl::PreviewMotionControl(std::unique_ptr<SingleSlideRendering> unionRenderController)
     : unionRenderController_(std::move(unionRenderController))
 {
 }
 
-PreviewMotionControl::~PreviewMotionControl() { retireTimer(timerPlay_); }
+PreviewMotionControl::~PreviewMotionControl()
+{
+    retireTimer(timerPlay_);
+}
 
 void PreviewMotionControl::setPlayData(const std::shared_ptr<PhotoLineItem>& item)
 {
@@ -38,7 +43,10 @@ void PreviewMotionControl::play()
     timerPlay_ = RunLoopTimer::scheduledTimer(0.02, true, [this](RunLoopTimer&) { playProcess(); });
 }
 
-void PreviewMotionControl::stop() { retireTimer(timerPlay_); }
+void PreviewMotionControl::stop()
+{
+    retireTimer(timerPlay_);
+}
 
 CIImage PreviewMotionControl::getImageForTime(float t)
 {

@@ -62,7 +62,8 @@ void QuartzController::setupQuartzWithquartzDictoryPath(const QString& folder, c
         const QVariantMap info = TemplateInformation::checked(plist.toMap(), path);
         const QString name = info.value(QStringLiteral("QuartzName")).toString();
         if (!isPlainFileName(name)) {
-            qCWarning(lcRender, "Template property list %s has no usable \"QuartzName\", skipped", qUtf8Printable(path));
+            qCWarning(lcRender, "Template property list %s has no usable \"QuartzName\", skipped",
+                      qUtf8Printable(path));
             continue;
         }
         const QString dir = QFileInfo(path).absolutePath();
@@ -93,9 +94,9 @@ void QuartzController::setupQuartzWithquartzDictoryPath(const QString& folder, c
         if (thumbnail.isNull())
             qCWarning(lcRender, "%s\n", qUtf8Printable(thumbName));
 
-        m_mtAryQuartzItems.push_back(std::make_shared<const QuartzItem>(
-            m_enumQuartzType, std::move(composition), std::move(indexs), name, thumbnail,
-            numberOf(info.value(QStringLiteral("BestDuration"))), info));
+        m_mtAryQuartzItems.push_back(
+            std::make_shared<const QuartzItem>(m_enumQuartzType, std::move(composition), std::move(indexs), name,
+                                               thumbnail, numberOf(info.value(QStringLiteral("BestDuration"))), info));
     }
 }
 

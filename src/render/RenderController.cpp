@@ -56,8 +56,8 @@ QuartzController* RenderController::quartzControllerOfType(int type) const
 
 const QuartzItem* RenderController::quartzItemWithInformation(const QVariantMap& info) const
 {
-    const QuartzController* c =
-        quartzControllerOfType(TemplateResources::typeOfKindString(info.value(QStringLiteral("QuartzType")).toString()));
+    const QuartzController* c = quartzControllerOfType(
+        TemplateResources::typeOfKindString(info.value(QStringLiteral("QuartzType")).toString()));
     return c ? c->getQuartzItemByName(info.value(QStringLiteral("QuartzName")).toString()) : nullptr;
 }
 

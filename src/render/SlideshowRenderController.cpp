@@ -96,8 +96,8 @@ void SlideshowRenderController::setupWith(const std::shared_ptr<SlideLineItem>& 
     if (m_oRenderController) {
         const RenderController& store = *m_oRenderController;
         if (segment.isTransitionUsed())
-            m_oTransitionRenderer =
-                store.transitionRenderWithInformation(withRenderingSize(segment.transitionRenderInfoDic(), size));
+            m_oTransitionRenderer = store.transitionRenderWithInformation(
+                withRenderingSize(segment.transitionRenderInfoDic(), size));
         const QVariantMap info = withRenderingSize(segment.oSlideshowItem()->slideshowRenderInfoDic(), size);
         m_oSlideshowRenderer = store.slideshowRendererWithInformation(info);
         m_oIndexsRenderer = store.indexsRenderWithInformation(info);
@@ -225,8 +225,8 @@ bool SlideshowRenderController::isImageLoaded(int index) const
 
 QVariant SlideshowRenderController::stillPicture(const PhotoLineItem& photo, double seconds) const
 {
-    const PictureCache::Entry entry =
-        StillPictures::slideshowPicture(photo, m_enumRenderType, seconds, m_szDisplaySize);
+    const PictureCache::Entry entry = StillPictures::slideshowPicture(photo, m_enumRenderType, seconds,
+                                                                      m_szDisplaySize);
     // The composition takes bitmaps as they are; a lazy picture it would have to draw first.
     if (!entry.bitmap.isNull())
         return entry.bitmap;
@@ -307,7 +307,7 @@ void SlideshowRenderController::setupTransitionBackground(const CIImage& backgro
     CIImage outgoing = imageA;
     if (outgoing.isNull())
         outgoing = ImageExtention::imagewithColor(Qt::black).imageByCroppingToRect(imageB.isNull() ? CIRect()
-                                                                                                 : imageB.extent());
+                                                                                                   : imageB.extent());
     m_oTransitionRenderer->updateImageA(outgoing);
     m_oTransitionRenderer->updateImageB(imageB);
 }

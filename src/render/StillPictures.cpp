@@ -21,7 +21,7 @@ QString fileKey(const QString& path)
 {
     const QFileInfo info(path);
     return path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
-        + QString::number(info.lastModified().toMSecsSinceEpoch());
+           + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 QString commonKey(const PhotoLineItemImage& photo, int renderType, const Size& coverSize)
@@ -62,7 +62,7 @@ QString motionKey(const PhotoLineItem& item, int renderType, const Size& coverSi
     if (!photo || (renderType != 0 && renderType != 1))
         return {};
     return QStringLiteral("motion|") + commonKey(*photo, renderType, coverSize) + QLatin1Char('|')
-        + QString::number(item.oMotionStatusItem()->enumRotationDegree());
+           + QString::number(item.oMotionStatusItem()->enumRotationDegree());
 }
 
 QString slideshowKey(const PhotoLineItem& item, int renderType, const Size& coverSize)
@@ -73,9 +73,9 @@ QString slideshowKey(const PhotoLineItem& item, int renderType, const Size& cove
     const auto crop = item.oImageCropItem();
     const auto rect = crop->cropRectangle();
     return QStringLiteral("slideshow|") + commonKey(*photo, renderType, coverSize) + QLatin1Char('|')
-        + QString::number(crop->enumRotationDegree()) + QLatin1Char('|') + number(rect.centerX) + QLatin1Char('|')
-        + number(rect.centerY) + QLatin1Char('|') + number(rect.width) + QLatin1Char('|') + number(rect.height)
-        + QLatin1Char('|') + QString::number(item.bKeepStandardRatio());
+           + QString::number(crop->enumRotationDegree()) + QLatin1Char('|') + number(rect.centerX) + QLatin1Char('|')
+           + number(rect.centerY) + QLatin1Char('|') + number(rect.width) + QLatin1Char('|') + number(rect.height)
+           + QLatin1Char('|') + QString::number(item.bKeepStandardRatio());
 }
 
 CIImage motionPicture(const PhotoLineItem& item, int renderType, double seconds, const Size& outputSize,
@@ -93,14 +93,13 @@ CIImage motionPicture(const PhotoLineItem& item, int renderType, double seconds,
     return cache.pictureFor(key, cover, direct).picture;
 }
 
-PictureCache::Entry slideshowPicture(const PhotoLineItem& item, int renderType, double seconds,
-                                     const Size& outputSize, PictureCache& cache)
+PictureCache::Entry slideshowPicture(const PhotoLineItem& item, int renderType, double seconds, const Size& outputSize,
+                                     PictureCache& cache)
 {
     if (renderType != 0 && renderType != 1)
         return {};
     const auto direct = [&] {
-        return renderType == 1 ? item.sourceSlideshowCIImageAtTime(seconds)
-                               : item.smallSlideshowCIImageAtTime(seconds);
+        return renderType == 1 ? item.sourceSlideshowCIImageAtTime(seconds) : item.smallSlideshowCIImageAtTime(seconds);
     };
     const QString key = slideshowKey(item, renderType, outputSize);
     if (key.isEmpty()) {

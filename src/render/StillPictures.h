@@ -21,8 +21,8 @@ CIImage motionPicture(const PhotoLineItem& item, int renderType, double seconds,
 
 // The slideshow chain's picture at time seconds (rotated and cut by the crop record,
 // colour-adjusted, made 4:3), as a picture and as a bitmap for the compositions.
-PictureCache::Entry slideshowPicture(const PhotoLineItem& item, int renderType, double seconds,
-                                     const Size& outputSize, PictureCache& cache = PictureCache::shared());
+PictureCache::Entry slideshowPicture(const PhotoLineItem& item, int renderType, double seconds, const Size& outputSize,
+                                     PictureCache& cache = PictureCache::shared());
 
 // What a cached picture depends on (coverSize: the size it is kept to cover); empty for items
 // whose pictures are not cached.

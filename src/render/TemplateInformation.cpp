@@ -57,7 +57,8 @@ QVariant withoutNonFinite(const QVariant& v, const QString& path, const QString&
         QVariantMap out;
         const QVariantMap in = v.toMap();
         for (auto it = in.begin(); it != in.end(); ++it) {
-            QVariant kept = withoutNonFinite(it.value(), path.isEmpty() ? it.key() : path + '.' + it.key(), source, depth + 1);
+            QVariant kept = withoutNonFinite(it.value(), path.isEmpty() ? it.key() : path + '.' + it.key(), source,
+                                             depth + 1);
             if (kept.isValid())
                 out.insert(it.key(), kept);
         }
@@ -115,7 +116,8 @@ public:
         if (!arguments.contains(which))
             return;
         if (arguments.value(which).typeId() != QMetaType::QVariantMap) {
-            drop(arguments, which, QStringLiteral("is not a dictionary"), QuartzInfoKeys::DefaultArguments + '.' + which);
+            drop(arguments, which, QStringLiteral("is not a dictionary"),
+                 QuartzInfoKeys::DefaultArguments + '.' + which);
             return;
         }
         QVariantMap m = arguments.value(which).toMap();
@@ -152,8 +154,8 @@ QVariantMap checked(const QVariantMap& information, const QString& source)
     check.range(info, QStringLiteral("BestCount"), 0, kMaxCount);
     if (info.contains(DefaultArguments)) {
         if (info.value(DefaultArguments).typeId() != QMetaType::QVariantMap) {
-            qCWarning(lcRender, "Template property list %s: \"%s\" is not a dictionary, ignored", qUtf8Printable(source),
-                      qUtf8Printable(DefaultArguments));
+            qCWarning(lcRender, "Template property list %s: \"%s\" is not a dictionary, ignored",
+                      qUtf8Printable(source), qUtf8Printable(DefaultArguments));
             info.remove(DefaultArguments);
         } else {
             QVariantMap arguments = info.value(DefaultArguments).toMap();

@@ -20,24 +20,36 @@ QStringList resourceRoots()
 QString folderOfType(int type)
 {
     switch (type) {
-    case Slideshow: return QStringLiteral("Template/Slideshows");
-    case Motion: return QStringLiteral("Template/Motions");
-    case Subtitle: return QStringLiteral("Template/Subtitles");
-    case Transition: return QStringLiteral("Template/Transitions");
-    case Text: return QStringLiteral("Template/Texts");
-    default: return {};
+    case Slideshow:
+        return QStringLiteral("Template/Slideshows");
+    case Motion:
+        return QStringLiteral("Template/Motions");
+    case Subtitle:
+        return QStringLiteral("Template/Subtitles");
+    case Transition:
+        return QStringLiteral("Template/Transitions");
+    case Text:
+        return QStringLiteral("Template/Texts");
+    default:
+        return {};
     }
 }
 
 QString kindStringOfType(int type)
 {
     switch (type) {
-    case Slideshow: return QStringLiteral("QuartzType_Slideshow");
-    case Motion: return QStringLiteral("QuartzType_Motion");
-    case Subtitle: return QStringLiteral("QuartzType_Subtitle");
-    case Transition: return QStringLiteral("QuartzType_Transition");
-    case Text: return QStringLiteral("QuartzType_Text");
-    default: return {};
+    case Slideshow:
+        return QStringLiteral("QuartzType_Slideshow");
+    case Motion:
+        return QStringLiteral("QuartzType_Motion");
+    case Subtitle:
+        return QStringLiteral("QuartzType_Subtitle");
+    case Transition:
+        return QStringLiteral("QuartzType_Transition");
+    case Text:
+        return QStringLiteral("QuartzType_Text");
+    default:
+        return {};
     }
 }
 

@@ -42,11 +42,23 @@ class PhotoTrackSource {
 public:
     virtual ~PhotoTrackSource() = default;
     // The entry under the time (the first whose running end time is at least t); none past the end.
-    virtual PhotoTemplateEntry getPhotoTemplateForTime(float t) { (void)t; return {}; }
+    virtual PhotoTemplateEntry getPhotoTemplateForTime(float t)
+    {
+        (void)t;
+        return {};
+    }
     // The time from the start of that entry (its transition included); 0 past the end.
-    virtual float getTimeForTemplateTime(float t) { (void)t; return 0; }
+    virtual float getTimeForTemplateTime(float t)
+    {
+        (void)t;
+        return 0;
+    }
     // The entry before the given one; none for the first entry or one not on the track.
-    virtual PhotoTemplateEntry getPreTemplateItemForItem(const PhotoTemplateEntry& entry) { (void)entry; return {}; }
+    virtual PhotoTemplateEntry getPreTemplateItemForItem(const PhotoTemplateEntry& entry)
+    {
+        (void)entry;
+        return {};
+    }
 };
 
 // One item of the text track.
@@ -62,7 +74,11 @@ class TextTrackSource {
 public:
     virtual ~TextTrackSource() = default;
     // The item under the time, or none.
-    virtual TextItemEntry getTextItemForAtTime(float t) { (void)t; return {}; }
+    virtual TextItemEntry getTextItemForAtTime(float t)
+    {
+        (void)t;
+        return {};
+    }
 };
 
 // One item of an audio track (music, the clips' sound or voice-over). Its fields are read live, so

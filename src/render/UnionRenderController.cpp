@@ -24,7 +24,7 @@ double curveX(const MotionItem::Timing& timing, double s)
 {
     const double r = 1 - s;
     return 3 * s * r * r * timing.fadeIn + 3 * s * s * r * (timing.motionEndAt - timing.fadeOut)
-        + s * s * s * timing.motionEndAt;
+           + s * s * s * timing.motionEndAt;
 }
 
 } // namespace
@@ -54,12 +54,12 @@ void UnionRenderController::setupWith(const std::shared_ptr<PhotoLineItem>& item
     const PhotoLineItem& slide = *m_oPhotoLineItem;
     if (!(sameSize && m_oMotionRenderer)) {
         m_oMotionRenderer = m_oRenderController ? MotionRenderer::motionRenderWithInformation(
-                                                      *m_oRenderController, withRenderingSize(slide.motionRenderInfoDic(), size))
+                                *m_oRenderController, withRenderingSize(slide.motionRenderInfoDic(), size))
                                                 : nullptr;
     }
     if (slide.isTransitionUsed() && m_oRenderController)
-        m_oTransitionRenderer =
-            m_oRenderController->transitionRenderWithInformation(withRenderingSize(slide.transitionRenderInfoDic(), size));
+        m_oTransitionRenderer = m_oRenderController->transitionRenderWithInformation(
+            withRenderingSize(slide.transitionRenderInfoDic(), size));
     else
         m_oTransitionRenderer.reset();
     if (m_oMotionRenderer)

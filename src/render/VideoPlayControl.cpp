@@ -15,21 +15,23 @@ using playback::finiteOr;
 using playback::safeDivide;
 using playback::wholePart;
 
-VideoPlayControl::VideoPlayControl()
-    : VideoPlayControl(makeSingleSlideRendering(), makeSlideshowRendering())
+VideoPlayControl::VideoPlayControl() : VideoPlayControl(makeSingleSlideRendering(), makeSlideshowRendering())
 {
 }
 
 VideoPlayControl::VideoPlayControl(std::unique_ptr<SingleSlideRendering> unionRenderController,
                                    std::unique_ptr<SlideshowRendering> slideshowRenderController)
-    : unionRenderController_(std::move(unionRenderController))
-    , slideshowRenderController_(std::move(slideshowRenderController))
+    : unionRenderController_(std::move(unionRenderController)),
+      slideshowRenderController_(std::move(slideshowRenderController))
 {
 }
 
 VideoPlayControl::~VideoPlayControl() = default;
 
-int VideoPlayControl::renderType() const { return g_isConverting.load() ? 1 : 0; }
+int VideoPlayControl::renderType() const
+{
+    return g_isConverting.load() ? 1 : 0;
+}
 
 void VideoPlayControl::clear()
 {

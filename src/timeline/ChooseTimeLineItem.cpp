@@ -29,8 +29,8 @@ void ChoosableTimelineItem::setChosen(bool chosen)
 {
     m_chosen = chosen;
     if (chosen && !m_observer.isActive())
-        m_observer = NotificationCenter::defaultCenter().addObserver(kChooseTimeLineItemViewDidChange, nullptr,
-                                                                     [this](const Notification&) { chooseDidChange(); });
+        m_observer = NotificationCenter::defaultCenter().addObserver(
+            kChooseTimeLineItemViewDidChange, nullptr, [this](const Notification&) { chooseDidChange(); });
     else if (!chosen)
         m_observer.reset();
     choiceStateDidChange();
@@ -38,6 +38,9 @@ void ChoosableTimelineItem::setChosen(bool chosen)
 
 namespace TimelineChoice {
 
-void postChoiceDidChange() { NotificationCenter::defaultCenter().postNotification(kChooseTimeLineItemViewDidChange); }
+void postChoiceDidChange()
+{
+    NotificationCenter::defaultCenter().postNotification(kChooseTimeLineItemViewDidChange);
+}
 
 } // namespace TimelineChoice

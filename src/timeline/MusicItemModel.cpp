@@ -16,14 +16,18 @@ namespace {
 constexpr int kMaxNameTries = 10000;
 
 // A stored number that is not finite reads as 0.
-float finiteOrZero(float v) { return std::isfinite(v) ? v : 0; }
+float finiteOrZero(float v)
+{
+    return std::isfinite(v) ? v : 0;
+}
 
 QString nextCandidate(const QString& name, int counter)
 {
     const QFileInfo info(name);
     const QString ext = info.suffix();
     const QString base = info.completeBaseName();
-    return ext.isEmpty() ? QStringLiteral("%1_%2").arg(base).arg(counter) : QStringLiteral("%1_%2.%3").arg(base).arg(counter).arg(ext);
+    return ext.isEmpty() ? QStringLiteral("%1_%2").arg(base).arg(counter)
+                         : QStringLiteral("%1_%2.%3").arg(base).arg(counter).arg(ext);
 }
 
 } // namespace
@@ -103,12 +107,14 @@ void MusicItemModel::encodeWithCoder(KeyedArchiver& coder)
         target.clear();
     }
     if (target.isEmpty()) {
-        MediaSaveSession::recordFailure(QStringLiteral("The sound file \"%1\" could not be saved: %2").arg(f.audioPath, why));
+        MediaSaveSession::recordFailure(
+            QStringLiteral("The sound file \"%1\" could not be saved: %2").arg(f.audioPath, why));
     } else {
         const QString name = QFileInfo(target).fileName();
         coder.encodeString(QStringLiteral("AudioName"), name);
         // The project folder is rebuilt from the saved names: follow the name this save used.
-        if (!f.projectFolder.isEmpty() && QFileInfo(f.audioPath).absolutePath() == QFileInfo(f.projectFolder).absoluteFilePath()) {
+        if (!f.projectFolder.isEmpty()
+            && QFileInfo(f.audioPath).absolutePath() == QFileInfo(f.projectFolder).absoluteFilePath()) {
             const QString renamed = QDir(f.projectFolder).filePath(name);
             if (renamed != f.audioPath) {
                 update([&](Fields& now) { now.audioPath = renamed; });
@@ -136,26 +142,83 @@ MusicItemModel::Fields MusicItemModel::fields() const
     return m_fields;
 }
 
-float MusicItemModel::itemStartTime_() const { return fields().itemStart; }
-float MusicItemModel::itemEndTime_() const { return fields().itemEnd; }
-float MusicItemModel::trimStart_() const { return fields().trimStart; }
-float MusicItemModel::trimEnd_() const { return fields().trimEnd; }
-float MusicItemModel::fadeInTime_() const { return fields().fadeIn; }
-float MusicItemModel::fadeOutTime_() const { return fields().fadeOut; }
-float MusicItemModel::volumeValue() const { return fields().volume; }
-QString MusicItemModel::audioPath() const { return fields().audioPath; }
-bool MusicItemModel::isRecordViewControl() const { return fields().isRecordViewControl; }
-QString MusicItemModel::projectFolder() const { return fields().projectFolder; }
+float MusicItemModel::itemStartTime_() const
+{
+    return fields().itemStart;
+}
+float MusicItemModel::itemEndTime_() const
+{
+    return fields().itemEnd;
+}
+float MusicItemModel::trimStart_() const
+{
+    return fields().trimStart;
+}
+float MusicItemModel::trimEnd_() const
+{
+    return fields().trimEnd;
+}
+float MusicItemModel::fadeInTime_() const
+{
+    return fields().fadeIn;
+}
+float MusicItemModel::fadeOutTime_() const
+{
+    return fields().fadeOut;
+}
+float MusicItemModel::volumeValue() const
+{
+    return fields().volume;
+}
+QString MusicItemModel::audioPath() const
+{
+    return fields().audioPath;
+}
+bool MusicItemModel::isRecordViewControl() const
+{
+    return fields().isRecordViewControl;
+}
+QString MusicItemModel::projectFolder() const
+{
+    return fields().projectFolder;
+}
 
-void MusicItemModel::setItemStartTime_(float seconds) { update([&](Fields& f) { f.itemStart = seconds; }); }
-void MusicItemModel::setItemEndTime_(float seconds) { update([&](Fields& f) { f.itemEnd = seconds; }); }
-void MusicItemModel::setTrimStart_(float seconds) { update([&](Fields& f) { f.trimStart = seconds; }); }
-void MusicItemModel::setTrimEnd_(float seconds) { update([&](Fields& f) { f.trimEnd = seconds; }); }
-void MusicItemModel::setFadeInTime_(float seconds) { update([&](Fields& f) { f.fadeIn = seconds; }); }
-void MusicItemModel::setFadeOutTime_(float seconds) { update([&](Fields& f) { f.fadeOut = seconds; }); }
-void MusicItemModel::setVolumeValue(float factor) { update([&](Fields& f) { f.volume = factor; }); }
-void MusicItemModel::setAudioPath(const QString& path) { update([&](Fields& f) { f.audioPath = path; }); }
-void MusicItemModel::setIsRecordViewControl(bool voiceOver) { update([&](Fields& f) { f.isRecordViewControl = voiceOver; }); }
+void MusicItemModel::setItemStartTime_(float seconds)
+{
+    update([&](Fields& f) { f.itemStart = seconds; });
+}
+void MusicItemModel::setItemEndTime_(float seconds)
+{
+    update([&](Fields& f) { f.itemEnd = seconds; });
+}
+void MusicItemModel::setTrimStart_(float seconds)
+{
+    update([&](Fields& f) { f.trimStart = seconds; });
+}
+void MusicItemModel::setTrimEnd_(float seconds)
+{
+    update([&](Fields& f) { f.trimEnd = seconds; });
+}
+void MusicItemModel::setFadeInTime_(float seconds)
+{
+    update([&](Fields& f) { f.fadeIn = seconds; });
+}
+void MusicItemModel::setFadeOutTime_(float seconds)
+{
+    update([&](Fields& f) { f.fadeOut = seconds; });
+}
+void MusicItemModel::setVolumeValue(float factor)
+{
+    update([&](Fields& f) { f.volume = factor; });
+}
+void MusicItemModel::setAudioPath(const QString& path)
+{
+    update([&](Fields& f) { f.audioPath = path; });
+}
+void MusicItemModel::setIsRecordViewControl(bool voiceOver)
+{
+    update([&](Fields& f) { f.isRecordViewControl = voiceOver; });
+}
 
 void registerMusicArchiveClasses()
 {

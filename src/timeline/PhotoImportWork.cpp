@@ -36,7 +36,8 @@ QString refusal(const QString& path)
 void logSkipped(const QString& path, const QString& why)
 {
     // The name quoted and escaped: it may hold anything.
-    qCWarning(lcTimeline).noquote() << QStringLiteral("Import skipped %1: %2").arg(why, QString::fromLatin1(path.toUtf8().toPercentEncoding("/ ._-()")));
+    qCWarning(lcTimeline).noquote() << QStringLiteral("Import skipped %1: %2")
+                                           .arg(why, QString::fromLatin1(path.toUtf8().toPercentEncoding("/ ._-()")));
 }
 
 } // namespace
@@ -47,9 +48,7 @@ Rect PhotoImportWork::newEntryFrame(double trackHeight)
 }
 
 PhotoImportWork::PhotoImportWork(QStringList paths, double trackHeight, Placement place)
-    : m_paths(std::move(paths))
-    , m_trackHeight(trackHeight)
-    , m_place(std::move(place))
+    : m_paths(std::move(paths)), m_trackHeight(trackHeight), m_place(std::move(place))
 {
 }
 

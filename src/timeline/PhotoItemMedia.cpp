@@ -24,8 +24,8 @@ constexpr int kMaxNameTries = 100000;
 
 void logError(const char* method, const char* step, const QString& error)
 {
-    qCWarning(lcTimeline).noquote() << QStringLiteral("\nError In: %1\n%2\n%3")
-                                           .arg(QString::fromLatin1(method), QString::fromLatin1(step), error);
+    qCWarning(lcTimeline).noquote()
+        << QStringLiteral("\nError In: %1\n%2\n%3").arg(QString::fromLatin1(method), QString::fromLatin1(step), error);
 }
 
 // One candidate name: the plain name, then "<base>_<n>.<ext>".
@@ -35,7 +35,8 @@ QString candidateName(const QFileInfo& info, int n)
         return info.fileName();
     const QString ext = info.suffix();
     const QString base = info.completeBaseName();
-    return ext.isEmpty() ? QStringLiteral("%1_%2").arg(base).arg(n) : QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(ext);
+    return ext.isEmpty() ? QStringLiteral("%1_%2").arg(base).arg(n)
+                         : QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(ext);
 }
 
 bool createExclusively(const QString& path, QString* error)
@@ -225,8 +226,9 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
     if (!preview.isEmpty())
         reader.setScaledSize(preview);
     const QImage read = reader.read();
-    const QSizeF points = read.isNull() ? QSizeF() : pointSize(pixels.isValid() ? pixels : read.size(),
-                                                                 read.dotsPerMeterX(), read.dotsPerMeterY());
+    const QSizeF points = read.isNull() ? QSizeF()
+                                        : pointSize(pixels.isValid() ? pixels : read.size(), read.dotsPerMeterX(),
+                                                    read.dotsPerMeterY());
     const bool sameSize = !read.isNull() && atItsPixels(points, pixels);
 
     if (sameSize) {
@@ -237,7 +239,8 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
         }
         PhotoCopies result{copy, copy};
         if (!preview.isEmpty())
-            result.smallPath = writeSmallCopy(copy, folder, read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read);
+            result.smallPath = writeSmallCopy(copy, folder,
+                                              read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read);
         return result;
     }
 

@@ -34,10 +34,16 @@ public:
     virtual float showDuration() { return 0; }
     virtual QVariantMap getDargDicInfo() { return {}; }
     virtual QImage getDragImage() { return {}; }
-    virtual float getDragPointX(const std::shared_ptr<PhotoItemModel>& tile) { (void)tile; return 0; }
+    virtual float getDragPointX(const std::shared_ptr<PhotoItemModel>& tile)
+    {
+        (void)tile;
+        return 0;
+    }
 };
 
-class PhotoItemModel : public Archivable, public ChoosableTimelineItem, public std::enable_shared_from_this<PhotoItemModel> {
+class PhotoItemModel : public Archivable,
+                       public ChoosableTimelineItem,
+                       public std::enable_shared_from_this<PhotoItemModel> {
 public:
     // A cell of a photo tile is this wide at zoom 1; a clip tile this wide whatever its length.
     static constexpr double kCellWidth = 70, kClipWidth = 80, kTileHeight = 70, kTileY = 4;

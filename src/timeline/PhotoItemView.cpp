@@ -46,7 +46,8 @@ QImage PhotoItemView::getDrawImage() const
     if (!m_model->isVideoItem()) {
         const double rate = PhotoItemModel::timeLineRate();
         const double cell = PhotoItemModel::kCellWidth * rate;
-        const Rect src = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, thumb.width(), thumb.height()), makeSize(cell, h));
+        const Rect src = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, thumb.width(), thumb.height()),
+                                                          makeSize(cell, h));
         {
             QPainter p(&picture);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -77,8 +78,8 @@ QImage PhotoItemView::getDrawImage() const
     QPainter p(&picture);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const Rect src = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, thumb.width(), thumb.height()), inner.size);
-    p.drawImage(QRectF(inner.origin.x, h - inner.origin.y - inner.size.height, inner.size.width, inner.size.height), thumb,
-                topLeftSource(src, thumb));
+    p.drawImage(QRectF(inner.origin.x, h - inner.origin.y - inner.size.height, inner.size.width, inner.size.height),
+                thumb, topLeftSource(src, thumb));
     const QImage band = TimelineDrawing::videoBackImage();
     const int bh = band.height();
     const QRectF part(0, 0, std::min(w, band.width()), bh);
@@ -96,8 +97,8 @@ void PhotoItemView::drawRect(const Rect&, QPainter& painter)
         // A soft black shadow half a point to the right.
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(TimelineDrawing::roundedRect(makeRect(inset.origin.x + 0.5, inset.origin.y - 1, inset.size.width,
-                                                               inset.size.height + 2),
+        painter.fillPath(TimelineDrawing::roundedRect(makeRect(inset.origin.x + 0.5, inset.origin.y - 1,
+                                                               inset.size.width, inset.size.height + 2),
                                                       m_model->isVideoItem() ? 0 : 8),
                          QColor(0, 0, 0, 110));
         painter.restore();
@@ -169,6 +170,7 @@ QMenu* PhotoItemView::menuForEvent(const MouseEvent&)
                 (self->m_model->delegate()->*message)();
         };
     };
-    return TimelineItemInput::photoItemMenu(m_menu, this, entry && entry->isEditing(), forward(&PhotoItemDelegate::editISelectItem),
+    return TimelineItemInput::photoItemMenu(m_menu, this, entry && entry->isEditing(),
+                                            forward(&PhotoItemDelegate::editISelectItem),
                                             forward(&PhotoItemDelegate::deleteSelectItem));
 }

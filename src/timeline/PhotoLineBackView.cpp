@@ -4,7 +4,9 @@
 
 #include <mutex>
 
-PhotoLineBackView::PhotoLineBackView(QWidget* parent) : View(parent) {}
+PhotoLineBackView::PhotoLineBackView(QWidget* parent) : View(parent)
+{
+}
 
 void registerTimelineViews()
 {

@@ -18,18 +18,19 @@ constexpr int kMotionKind = 1, kTransitionKind = 3;
 
 const QStringList& PhotoLineViewController::aryTransNames_()
 {
-    static const QStringList names{
-        QStringLiteral("Fold 1.qtz"),        QStringLiteral("Float Up.qtz"), QStringLiteral("Furl1.qtz"),
-        QStringLiteral("Evert2.qtz"),        QStringLiteral("Close3.qtz"),   QStringLiteral("Page Curl Mid.qtz"),
-        QStringLiteral("Mid Open.qtz"),      QStringLiteral("Zoom Dissolve.qtz"), QStringLiteral("Dissolve.qtz"),
-        QStringLiteral("Circle Close.qtz")};
+    static const QStringList names{QStringLiteral("Fold 1.qtz"),   QStringLiteral("Float Up.qtz"),
+                                   QStringLiteral("Furl1.qtz"),    QStringLiteral("Evert2.qtz"),
+                                   QStringLiteral("Close3.qtz"),   QStringLiteral("Page Curl Mid.qtz"),
+                                   QStringLiteral("Mid Open.qtz"), QStringLiteral("Zoom Dissolve.qtz"),
+                                   QStringLiteral("Dissolve.qtz"), QStringLiteral("Circle Close.qtz")};
     return names;
 }
 
 void PhotoLineViewController::applyNewEntryDefaults(PhotoTemplateModel& entry, int insertPort) const
 {
     const RenderController* store = g_renderController.load();
-    const QString motion = MonotonicClock::nanoseconds() % 2 == 0 ? QStringLiteral("ZoomIn.qtz") : QStringLiteral("ZoomOut.qtz");
+    const QString motion = MonotonicClock::nanoseconds() % 2 == 0 ? QStringLiteral("ZoomIn.qtz")
+                                                                  : QStringLiteral("ZoomOut.qtz");
     if (const auto info = store ? store->informationOfQuartzType(kMotionKind, motion) : std::nullopt)
         entry.setSlideTemplateDicInfo(*info);
     const QString& transition = aryTransNames_()[qsizetype(MonotonicClock::nanoseconds() % 10)];
@@ -53,32 +54,41 @@ bool PhotoLineViewController::loadTemplateFromPaths(const QStringList& paths, in
     // The sheet's start and end go even to a canceled import's track; its entries do not.
     using Job = std::function<void(PhotoLineViewController&, PhotoImportWork&)>;
     auto onMain = [self](std::shared_ptr<PhotoImportWork> work, Job fn, bool evenIfCanceled) {
-        performOnMainThread([self, work = std::move(work), fn = std::move(fn), evenIfCanceled] {
-            if (self && (evenIfCanceled || !work->isCanceled()))
-                fn(*self, *work);
-        }, false);
+        performOnMainThread(
+            [self, work = std::move(work), fn = std::move(fn), evenIfCanceled] {
+                if (self && (evenIfCanceled || !work->isCanceled()))
+                    fn(*self, *work);
+            },
+            false);
     };
     auto work = std::make_shared<PhotoImportWork>(
         argument.value(QStringLiteral("ImagePaths")).toStringList(), view()->frame().size.height,
         [onMain](PhotoImportWork& work, std::shared_ptr<PhotoTemplateModel> entry) {
-            onMain(work.shared_from_this(), [entry = std::move(entry)](PhotoLineViewController& track, PhotoImportWork& work) {
-                track.placeImportedEntry(work, entry);
-            }, false);
+            onMain(
+                work.shared_from_this(),
+                [entry = std::move(entry)](PhotoLineViewController& track, PhotoImportWork& work) {
+                    track.placeImportedEntry(work, entry);
+                },
+                false);
         });
     m_imports.push_back({work, argument.value(QStringLiteral("InsertPort")).toInt()});
 
     detachNewThread([work, onMain] {
         const int total = int(work->paths().size());
-        onMain(work, [total](PhotoLineViewController& track, PhotoImportWork&) { track.startLoadPhoto(total); }, true);
+        onMain(
+            work, [total](PhotoLineViewController& track, PhotoImportWork&) { track.startLoadPhoto(total); }, true);
         work->start();
-        onMain(work, [](PhotoLineViewController& track, PhotoImportWork& work) { track.finishImport(work); }, true);
+        onMain(
+            work, [](PhotoLineViewController& track, PhotoImportWork& work) { track.finishImport(work); }, true);
     });
     return true;
 }
 
-void PhotoLineViewController::placeImportedEntry(const PhotoImportWork& work, const std::shared_ptr<PhotoTemplateModel>& entry)
+void PhotoLineViewController::placeImportedEntry(const PhotoImportWork& work,
+                                                 const std::shared_ptr<PhotoTemplateModel>& entry)
 {
-    const auto import = std::find_if(m_imports.begin(), m_imports.end(), [&](const Import& i) { return i.work.get() == &work; });
+    const auto import = std::find_if(m_imports.begin(), m_imports.end(),
+                                     [&](const Import& i) { return i.work.get() == &work; });
     if (import == m_imports.end() || !entry)
         return;
     // Entries may have gone since the last placement.

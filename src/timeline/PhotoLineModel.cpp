@@ -24,7 +24,9 @@ void eraseValue(List& list, const T& value)
 
 } // namespace
 
-PhotoLineModel::PhotoLineModel() : m_snapshot(std::make_shared<PhotoTrackSnapshot>()) {}
+PhotoLineModel::PhotoLineModel() : m_snapshot(std::make_shared<PhotoTrackSnapshot>())
+{
+}
 
 void PhotoLineModel::setTrackHeight(double height)
 {
@@ -35,9 +37,10 @@ void PhotoLineModel::setTrackHeight(double height)
 void PhotoLineModel::insertTemplateItems(const Entries& entries, int insertPort, PhotoTemplateDelegate* delegate)
 {
     std::size_t p = insertPort < 0 ? m_aryTemplateItems.size()
-                                    : std::min<std::size_t>(std::size_t(insertPort), m_aryTemplateItems.size());
+                                   : std::min<std::size_t>(std::size_t(insertPort), m_aryTemplateItems.size());
     for (const auto& entry : entries) {
-        if (!entry || std::find(m_aryTemplateItems.begin(), m_aryTemplateItems.end(), entry) != m_aryTemplateItems.end())
+        if (!entry
+            || std::find(m_aryTemplateItems.begin(), m_aryTemplateItems.end(), entry) != m_aryTemplateItems.end())
             continue;
         entry->setDelegate(delegate);
         Rect f = entry->frame();
@@ -189,8 +192,8 @@ int PhotoLineModel::getInsertPhotoNumFromPointX(float x) const
     for (std::size_t i = 0; i < m_aryTemplateItems.size(); ++i) {
         const auto& entry = m_aryTemplateItems[i];
         const Rect f = entry->frame();
-        const float left = static_cast<float>(entry->isContainTransition_() ? entry->transitionViewItem()->frame().origin.x
-                                                                            : f.origin.x);
+        const float left = static_cast<float>(
+            entry->isContainTransition_() ? entry->transitionViewItem()->frame().origin.x : f.origin.x);
         const float right = static_cast<float>(f.origin.x + f.size.width);
         if (x <= left + (right - left) / 2)
             return static_cast<int>(i);
@@ -308,7 +311,8 @@ void PhotoLineModel::readAllDateFromDic(const QVariantMap& dictionary, PhotoTemp
     if (!value.isValid())
         return;
     if (value.typeId() != QMetaType::QVariantList) {
-        qCWarning(lcTimeline) << "readAllDateFromDic: \"AllPhotoTemplateItems\" is not a list; the photo track stays empty";
+        qCWarning(lcTimeline)
+            << "readAllDateFromDic: \"AllPhotoTemplateItems\" is not a list; the photo track stays empty";
         return;
     }
     Entries entries;
@@ -320,7 +324,8 @@ void PhotoLineModel::readAllDateFromDic(const QVariantMap& dictionary, PhotoTemp
             ++refused;
     }
     if (refused > 0)
-        qCWarning(lcTimeline) << "readAllDateFromDic:" << refused << "stored values are not photo-track entries and were left out";
+        qCWarning(lcTimeline) << "readAllDateFromDic:" << refused
+                              << "stored values are not photo-track entries and were left out";
     insertTemplateItems(entries, -1, delegate);
 }
 
@@ -366,11 +371,12 @@ QImage PhotoLineModel::projectImage() const
             const QImage thumb = tile->thumbnailImage_();
             if (thumb.isNull())
                 continue;
-            const Rect src = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, thumb.width(), thumb.height()), makeSize(60, 50));
+            const Rect src = ToolControl::sizeMaxInSourceRect(makeRect(0, 0, thumb.width(), thumb.height()),
+                                                              makeSize(60, 50));
             // A full-height cell: the same rectangle in either vertical orientation.
-            painter.drawImage(QRectF(5 + 65 * k, 0, 60, 50),
-                              thumb, QRectF(src.origin.x, thumb.height() - src.origin.y - src.size.height,
-                                            src.size.width, src.size.height));
+            painter.drawImage(
+                QRectF(5 + 65 * k, 0, 60, 50), thumb,
+                QRectF(src.origin.x, thumb.height() - src.origin.y - src.size.height, src.size.width, src.size.height));
             ++k;
         }
     }

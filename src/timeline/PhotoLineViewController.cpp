@@ -20,7 +20,6 @@ struct FrameLookup {
 thread_local FrameLookup t_frameLookup;
 } // namespace
 
-
 PhotoLineViewController::PhotoLineViewController(QObject* parent)
     : ViewController(QStringLiteral("PhotoLineViewController"), parent)
 {
@@ -50,7 +49,10 @@ void PhotoLineViewController::loadView()
     }
 }
 
-PhotoLineBackView* PhotoLineViewController::photoLineBackView() { return qobject_cast<PhotoLineBackView*>(view()); }
+PhotoLineBackView* PhotoLineViewController::photoLineBackView()
+{
+    return qobject_cast<PhotoLineBackView*>(view());
+}
 
 PhotoTemplateView* PhotoLineViewController::viewForTemplate(const PhotoTemplateModel* entry) const
 {
@@ -240,7 +242,6 @@ void PhotoLineViewController::flushDrawLineSacle()
         m_delegate->flushDrawLine(m_model.endTimes());
 }
 
-
 PhotoTemplateEntry PhotoLineViewController::getPhotoTemplateForTime(float t)
 {
     t_frameLookup = {this, t, m_model.snapshot()};
@@ -332,7 +333,10 @@ void PhotoLineViewController::flushPhotoLineAudioItem()
         m_delegate->addPhotoLineMusicItem(sound.path, sound.audioLength, sound.startTime, sound.endTime);
 }
 
-bool PhotoLineViewController::isEditing() { return m_delegate && m_delegate->isEditing(); }
+bool PhotoLineViewController::isEditing()
+{
+    return m_delegate && m_delegate->isEditing();
+}
 
 void PhotoLineViewController::editISelectItem()
 {

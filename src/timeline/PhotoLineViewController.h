@@ -84,7 +84,10 @@ public:
     // Lookup.
     int getNumFromAryForItem(const PhotoTemplateModel* entry) override { return m_model.getNumFromAryForItem(entry); }
     int getTempleLocalNum(const PhotoTemplateModel* entry) override { return m_model.getNumFromAryForItem(entry); }
-    std::shared_ptr<PhotoTemplateModel> getTemplateItemAtIndex(int index) override { return m_model.getTemplateItemAtIndex(index); }
+    std::shared_ptr<PhotoTemplateModel> getTemplateItemAtIndex(int index) override
+    {
+        return m_model.getTemplateItemAtIndex(index);
+    }
     int getInsertPhotoNumFromPointX(float x) override { return m_model.getInsertPhotoNumFromPointX(x); }
 
     // Choice.

@@ -23,14 +23,16 @@ float usable(double seconds)
     return std::isfinite(seconds) && seconds > 0 && seconds < 1e9 ? static_cast<float>(seconds) : 0.0f;
 }
 
-double clamp01(double r) { return std::isfinite(r) ? std::clamp(r, 0.0, 1.0) : 0.0; }
+double clamp01(double r)
+{
+    return std::isfinite(r) ? std::clamp(r, 0.0, 1.0) : 0.0;
+}
 
 } // namespace
 
 PhotoTemplateModel::PhotoTemplateModel(const Rect& frame)
     : m_slideLineItem(std::make_shared<SlideLineItem>()),
-      m_transitionViewItem(std::make_shared<TransitionViewItemModel>()),
-      m_frame(frame)
+      m_transitionViewItem(std::make_shared<TransitionViewItemModel>()), m_frame(frame)
 {
 }
 
@@ -324,7 +326,8 @@ void PhotoTemplateModel::releaseTile(const std::shared_ptr<PhotoItemModel>& tile
 
 bool PhotoTemplateModel::loadPhotosFromPaths(const QStringList& paths, int insertPort)
 {
-    std::size_t p = insertPort < 0 ? m_aryPhotoItems.size() : std::min<std::size_t>(std::size_t(insertPort), m_aryPhotoItems.size());
+    std::size_t p = insertPort < 0 ? m_aryPhotoItems.size()
+                                   : std::min<std::size_t>(std::size_t(insertPort), m_aryPhotoItems.size());
     bool taken = false;
     for (const QString& path : paths) {
         if (m_isSinglePhotoTemplate && !m_aryPhotoItems.empty())
@@ -541,7 +544,10 @@ void PhotoTemplateModel::reportTileChoice()
         m_delegate->chooseTemplate(m_aryChoosePhotoItems.empty() ? nullptr : shared_from_this(), true);
 }
 
-bool PhotoTemplateModel::isEditing() { return m_delegate && m_delegate->isEditing(); }
+bool PhotoTemplateModel::isEditing()
+{
+    return m_delegate && m_delegate->isEditing();
+}
 
 void PhotoTemplateModel::editISelectItem()
 {
@@ -561,7 +567,10 @@ void PhotoTemplateModel::changeTheProject()
         m_delegate->changeTheProject();
 }
 
-int PhotoTemplateModel::getTempleLocalNum() { return m_delegate ? m_delegate->getTempleLocalNum(this) : -1; }
+int PhotoTemplateModel::getTempleLocalNum()
+{
+    return m_delegate ? m_delegate->getTempleLocalNum(this) : -1;
+}
 
 QVariantMap PhotoTemplateModel::getDargDicInfo()
 {
@@ -570,10 +579,14 @@ QVariantMap PhotoTemplateModel::getDargDicInfo()
         if (std::find(m_aryChoosePhotoItems.begin(), m_aryChoosePhotoItems.end(), m_aryPhotoItems[i])
             != m_aryChoosePhotoItems.end())
             positions.append(qint64(i));
-    return {{QStringLiteral("PhotosGragInfo"), positions}, {QStringLiteral("TemplateLocalNum"), qint64(getTempleLocalNum())}};
+    return {{QStringLiteral("PhotosGragInfo"), positions},
+            {QStringLiteral("TemplateLocalNum"), qint64(getTempleLocalNum())}};
 }
 
-QImage PhotoTemplateModel::getDragImage() { return m_dragImageHook ? m_dragImageHook() : QImage(); }
+QImage PhotoTemplateModel::getDragImage()
+{
+    return m_dragImageHook ? m_dragImageHook() : QImage();
+}
 
 float PhotoTemplateModel::getDragPointX(const std::shared_ptr<PhotoItemModel>& tile)
 {

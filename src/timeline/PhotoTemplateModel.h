@@ -45,10 +45,26 @@ public:
     virtual void startLoadPhoto(int count) { (void)count; }
     virtual void finishOneItemAdd() {}
     virtual void endLoadPhoto() {}
-    virtual int getNumFromAryForItem(const PhotoTemplateModel* entry) { (void)entry; return -1; }
-    virtual int getTempleLocalNum(const PhotoTemplateModel* entry) { (void)entry; return -1; }
-    virtual std::shared_ptr<PhotoTemplateModel> getTemplateItemAtIndex(int index) { (void)index; return nullptr; }
-    virtual int getInsertPhotoNumFromPointX(float x) { (void)x; return -1; }
+    virtual int getNumFromAryForItem(const PhotoTemplateModel* entry)
+    {
+        (void)entry;
+        return -1;
+    }
+    virtual int getTempleLocalNum(const PhotoTemplateModel* entry)
+    {
+        (void)entry;
+        return -1;
+    }
+    virtual std::shared_ptr<PhotoTemplateModel> getTemplateItemAtIndex(int index)
+    {
+        (void)index;
+        return nullptr;
+    }
+    virtual int getInsertPhotoNumFromPointX(float x)
+    {
+        (void)x;
+        return -1;
+    }
 };
 
 class PhotoTemplateModel : public Archivable,
@@ -136,7 +152,11 @@ public:
     std::shared_ptr<PhotoItemModel> choosePhotoItem() const;
 
     int insertLineNum_() const { return m_insertLineNum; }
-    void setInsertLineNum_(int num) { m_insertLineNum = num; display(); }
+    void setInsertLineNum_(int num)
+    {
+        m_insertLineNum = num;
+        display();
+    }
 
     // Forwarded to the track.
     PhotoTemplateDelegate* delegate() const { return m_delegate; }

@@ -29,7 +29,8 @@ PhotoTemplateView::PhotoTemplateView(std::shared_ptr<PhotoTemplateModel> model, 
         if (view)
             view->setNeedsDisplay();
     });
-    m_model->setDragImageHook([view = QPointer<PhotoTemplateView>(this)] { return view ? view->drawImageInRect() : QImage(); });
+    m_model->setDragImageHook(
+        [view = QPointer<PhotoTemplateView>(this)] { return view ? view->drawImageInRect() : QImage(); });
 }
 
 PhotoTemplateView::~PhotoTemplateView()
@@ -73,9 +74,13 @@ void PhotoTemplateView::drawRect(const Rect&, QPainter& painter)
         const QFontMetricsF metrics(painter.font());
         const Rect textRect = makeRect(6, 78, metrics.horizontalAdvance(text), metrics.height());
         painter.setPen(QColor(0, 0, 0, 160));
-        View::drawText(painter, makeRect(textRect.origin.x, textRect.origin.y - 0.5, textRect.size.width + 1, textRect.size.height), text);
+        View::drawText(
+            painter,
+            makeRect(textRect.origin.x, textRect.origin.y - 0.5, textRect.size.width + 1, textRect.size.height), text);
         painter.setPen(TimelineDrawing::grey(0.8));
-        View::drawText(painter, makeRect(textRect.origin.x, textRect.origin.y, textRect.size.width + 1, textRect.size.height), text);
+        View::drawText(painter,
+                       makeRect(textRect.origin.x, textRect.origin.y, textRect.size.width + 1, textRect.size.height),
+                       text);
     }
     if (m_model->isChoose_())
         painter.strokePath(single ? TimelineDrawing::roundedRect(makeRect(1, 3, b.size.width - 2, 72), 8) : p,
@@ -93,8 +98,12 @@ void PhotoTemplateView::mouseDown(const MouseEvent& event)
 }
 
 // Dragging the chosen entries belongs to the track's drag and drop; a drag here is not passed up.
-void PhotoTemplateView::mouseDragged(const MouseEvent&) {}
-void PhotoTemplateView::mouseUp(const MouseEvent&) {}
+void PhotoTemplateView::mouseDragged(const MouseEvent&)
+{
+}
+void PhotoTemplateView::mouseUp(const MouseEvent&)
+{
+}
 
 void PhotoTemplateView::rightMouseDown(const MouseEvent& event)
 {
@@ -115,6 +124,7 @@ QMenu* PhotoTemplateView::menuForEvent(const MouseEvent&)
                 ((*self->m_model).*message)();
         };
     };
-    return TimelineItemInput::photoItemMenu(m_menu, this, m_model->isEditing(), forward(&PhotoTemplateModel::editISelectItem),
+    return TimelineItemInput::photoItemMenu(m_menu, this, m_model->isEditing(),
+                                            forward(&PhotoTemplateModel::editISelectItem),
                                             forward(&PhotoTemplateModel::deleteSelectItem));
 }

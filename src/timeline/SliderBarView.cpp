@@ -71,7 +71,10 @@ void SliderBarView::mouseDragged(const MouseEvent& event)
         playVideoOnPixel(float(event.location.x - 1));
 }
 
-void SliderBarView::mouseUp(const MouseEvent&) { m_canMouseDrag = false; }
+void SliderBarView::mouseUp(const MouseEvent&)
+{
+    m_canMouseDrag = false;
+}
 
 void SliderBarView::resizeEvent(QResizeEvent* event)
 {

@@ -2,7 +2,10 @@
 
 #include "timeline/SliderBarView.h"
 
-SliderBarViewController::SliderBarViewController(QObject* parent) : ViewController(QStringLiteral("SliderBarViewController"), parent) {}
+SliderBarViewController::SliderBarViewController(QObject* parent)
+    : ViewController(QStringLiteral("SliderBarViewController"), parent)
+{
+}
 
 SliderBarViewController::~SliderBarViewController() = default;
 
@@ -13,11 +16,20 @@ void SliderBarViewController::loadView()
     setView(bar);
 }
 
-SliderBarView* SliderBarViewController::sliderBarView() { return qobject_cast<SliderBarView*>(view()); }
+SliderBarView* SliderBarViewController::sliderBarView()
+{
+    return qobject_cast<SliderBarView*>(view());
+}
 
-float SliderBarViewController::playPixel_() { return sliderBarView()->playPixel_(); }
+float SliderBarViewController::playPixel_()
+{
+    return sliderBarView()->playPixel_();
+}
 
-void SliderBarViewController::setPlayPixel_(float pixel) { sliderBarView()->setPlayPixel_(pixel); }
+void SliderBarViewController::setPlayPixel_(float pixel)
+{
+    sliderBarView()->setPlayPixel_(pixel);
+}
 
 void SliderBarViewController::playVideoOnPixel(float x)
 {

@@ -9,7 +9,10 @@
 
 namespace {
 
-QColor calibrated(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }
+QColor calibrated(double level)
+{
+    return QColor::fromRgbF(float(level), float(level), float(level));
+}
 
 } // namespace
 
@@ -22,7 +25,10 @@ TimeLineScaleView::TimeLineScaleView(QWidget* parent) : View(makeRect(0, 0, 1200
 
 void TimeLineScaleView::placeTimelineViews(View* photo, View* text, View* music, View* voiceOver, View* playhead)
 {
-    const std::pair<View*, double> tracks[] = {{photo, kPhotoTrackY}, {music, kMusicTrackY}, {voiceOver, kVoiceOverTrackY}, {text, kTextTrackY}};
+    const std::pair<View*, double> tracks[] = {{photo, kPhotoTrackY},
+                                               {music, kMusicTrackY},
+                                               {voiceOver, kVoiceOverTrackY},
+                                               {text, kTextTrackY}};
     for (const auto& [view, y] : tracks) {
         if (!view)
             continue;
@@ -39,9 +45,15 @@ void TimeLineScaleView::flushDrawLine(const QList<double>& endTimes)
     setNeedsDisplay();
 }
 
-float TimeLineScaleView::getScalePixelForTime(float seconds) const { return m_delegate ? m_delegate->getScalePixelForTime(seconds) : 0; }
+float TimeLineScaleView::getScalePixelForTime(float seconds) const
+{
+    return m_delegate ? m_delegate->getScalePixelForTime(seconds) : 0;
+}
 
-float TimeLineScaleView::getTimeForScalePixel(float x) const { return m_delegate ? m_delegate->getTimeForScalePixel(x) : 0; }
+float TimeLineScaleView::getTimeForScalePixel(float x) const
+{
+    return m_delegate ? m_delegate->getTimeForScalePixel(x) : 0;
+}
 
 bool TimeLineScaleView::drawsIn(const Rect& dirtyRect) const
 {
@@ -96,7 +108,8 @@ void TimeLineScaleView::drawRect(const Rect& dirtyRect, QPainter& painter)
     painter.setPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
     const QFontMetricsF metrics(m_font);
     for (const Tick& tick : ticks) {
-        const Rect box = makeRect(tick.labelOrigin.x, tick.labelOrigin.y, metrics.horizontalAdvance(tick.label) + 2, metrics.height());
+        const Rect box = makeRect(tick.labelOrigin.x, tick.labelOrigin.y, metrics.horizontalAdvance(tick.label) + 2,
+                                  metrics.height());
         drawText(painter, box, tick.label, Qt::AlignLeft | Qt::AlignBottom);
     }
     painter.restore();

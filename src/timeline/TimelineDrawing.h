@@ -9,9 +9,18 @@
 namespace TimelineDrawing {
 
 // The chosen frame, amber; the drop-offered frame, red.
-inline QColor chosenColor() { return QColor(251, 207, 15); }
-inline QColor acceptColor() { return QColor::fromRgbF(0.8f, 0, 0); }
-inline QColor grey(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }
+inline QColor chosenColor()
+{
+    return QColor(251, 207, 15);
+}
+inline QColor acceptColor()
+{
+    return QColor::fromRgbF(0.8f, 0, 0);
+}
+inline QColor grey(double level)
+{
+    return QColor::fromRgbF(float(level), float(level), float(level));
+}
 
 QPainterPath roundedRect(const Rect& rect, double radius);
 

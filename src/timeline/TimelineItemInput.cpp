@@ -4,7 +4,8 @@
 
 namespace TimelineItemInput {
 
-QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit, std::function<void()> remove)
+QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit,
+                     std::function<void()> remove)
 {
     if (!menu)
         menu = new QMenu(QStringLiteral("Photo Photo Item Menu"), owner);

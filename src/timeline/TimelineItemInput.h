@@ -24,6 +24,7 @@ void chooseByModifiers(Item& item, unsigned modifierFlags)
 
 // The menu "Photo Photo Item Menu": "Edit" (or "Finish Edit" while editing) and "Delete
 // Selection Item". Made on first use as a child of owner and filled anew each time.
-QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit, std::function<void()> remove);
+QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit,
+                     std::function<void()> remove);
 
 } // namespace TimelineItemInput

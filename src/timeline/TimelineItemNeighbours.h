@@ -12,8 +12,16 @@ template <class Item>
 class TimelineItemNeighbours {
 public:
     virtual ~TimelineItemNeighbours() = default;
-    virtual float getPreItemMixPointX(const Item& item) { (void)item; return 0; }
-    virtual float getNextItemMixPointX(const Item& item) { (void)item; return 0; }
+    virtual float getPreItemMixPointX(const Item& item)
+    {
+        (void)item;
+        return 0;
+    }
+    virtual float getNextItemMixPointX(const Item& item)
+    {
+        (void)item;
+        return 0;
+    }
 };
 
 namespace TimelineNeighbours {

@@ -8,8 +8,7 @@
 #include <QPainter>
 
 TransitionViewItem::TransitionViewItem(std::shared_ptr<PhotoTemplateModel> entry, QWidget* parent)
-    : View(entry ? entry->transitionViewItem()->frame() : makeRect(0, 0, 28, 28), parent),
-      m_entry(std::move(entry)),
+    : View(entry ? entry->transitionViewItem()->frame() : makeRect(0, 0, 28, 28), parent), m_entry(std::move(entry)),
       m_model(m_entry ? m_entry->transitionViewItem() : nullptr)
 {
     if (m_model)
@@ -21,9 +20,15 @@ TransitionViewItem::TransitionViewItem(std::shared_ptr<PhotoTemplateModel> entry
 
 TransitionViewItem::~TransitionViewItem() = default;
 
-QImage TransitionViewItem::showThumbnailImage_() const { return m_entry ? m_entry->transThumbnailImage() : QImage(); }
+QImage TransitionViewItem::showThumbnailImage_() const
+{
+    return m_entry ? m_entry->transThumbnailImage() : QImage();
+}
 
-void TransitionViewItem::setEntryView(PhotoTemplateView* view) { m_entryView = view; }
+void TransitionViewItem::setEntryView(PhotoTemplateView* view)
+{
+    m_entryView = view;
+}
 
 void TransitionViewItem::drawRect(const Rect&, QPainter& painter)
 {

@@ -24,9 +24,17 @@ public:
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
     bool isChoose_() const { return m_isChoose; }
-    void setIsChoose_(bool chosen) { m_isChoose = chosen; display(); }
+    void setIsChoose_(bool chosen)
+    {
+        m_isChoose = chosen;
+        display();
+    }
     bool isAccept_() const { return m_isAccept; }
-    void setIsAccept_(bool accept) { m_isAccept = accept; display(); }
+    void setIsAccept_(bool accept)
+    {
+        m_isAccept = accept;
+        display();
+    }
 
     void setDisplayHook(std::function<void()> hook) { m_displayHook = std::move(hook); }
     void display() const

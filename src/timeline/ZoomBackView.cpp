@@ -44,8 +44,8 @@ QImage backImage()
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(170, 170, 170), 2));
         // Top-left image rows: the view's y 1..17 are rows 2..18 of a 20 px high picture.
-        p.drawLine(QPointF(10, 11), QPointF(20, 11));                  // minus
-        p.drawLine(QPointF(123, 11), QPointF(133, 11));                // plus
+        p.drawLine(QPointF(10, 11), QPointF(20, 11));   // minus
+        p.drawLine(QPointF(123, 11), QPointF(133, 11)); // plus
         p.drawLine(QPointF(128, 6), QPointF(128, 16));
         p.setPen(QPen(QColor(90, 90, 90), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(kKnobStart - 1, 10), QPointF(kKnobStart + kKnobTravel - 1, 10));
@@ -56,7 +56,9 @@ QImage backImage()
 
 } // namespace
 
-ZoomBackView::ZoomBackView(QWidget* parent) : View(makeRect(0, 0, 143, 20), parent) {}
+ZoomBackView::ZoomBackView(QWidget* parent) : View(makeRect(0, 0, 143, 20), parent)
+{
+}
 
 void ZoomBackView::setMinValue_(float value)
 {
@@ -120,7 +122,8 @@ Rect ZoomBackView::knobRect(const Size& knobSize) const
     const float range = m_maxValue - m_minValue;
     const float fraction = range > 0 ? (m_floatValue - m_minValue) / range : 0;
     const float c = float(fraction * kKnobTravel + kKnobStart);
-    return makeRect(c - (knobSize.width / 2 + 1), (bounds().size.height - knobSize.height) / 2, knobSize.width, knobSize.height);
+    return makeRect(c - (knobSize.width / 2 + 1), (bounds().size.height - knobSize.height) / 2, knobSize.width,
+                    knobSize.height);
 }
 
 void ZoomBackView::drawRect(const Rect&, QPainter& painter)

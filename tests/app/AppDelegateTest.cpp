@@ -79,7 +79,8 @@ TEST_F(AppDelegateTest, ProjectCommandsReachTheMainWindowOnceItIsThere)
 TEST_F(AppDelegateTest, HelpEntriesOpenTheirPages)
 {
     WorkspaceRecorder workspace;
-    const QStringList entries{"Slideshow Help Video", "Text and Audio Help Video", "Projects and Export Help Video", "Support"};
+    const QStringList entries{"Slideshow Help Video", "Text and Audio Help Video", "Projects and Export Help Video",
+                              "Support"};
     for (const QString& entry : entries) {
         QAction* action = actionNamed(bar, entry);
         ASSERT_TRUE(action) << entry.toStdString();

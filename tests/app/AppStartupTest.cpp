@@ -38,8 +38,7 @@ void writeFile(const QString& path, const QByteArray& bytes = "x")
 // folders file) and the settings all point into one fresh folder while it lives.
 class StartupHome {
 public:
-    StartupHome()
-        : m_oldTemp(g_TempPath()), m_oldData(g_StrBundleIDPath()), m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
+    StartupHome() : m_oldTemp(g_TempPath()), m_oldData(g_StrBundleIDPath()), m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
     {
         QDir(root()).mkpath(QStringLiteral("tmp"));
         QDir(root()).mkpath(QStringLiteral("config"));
@@ -125,8 +124,8 @@ TEST(AppStartup, AMoviesFolderThatIsALinkGivesADataFolderUnderItsTarget)
     ASSERT_TRUE(QFile::link(home.path(QStringLiteral("disk/Videos")), home.path(QStringLiteral("Movies"))));
     home.setMoviesFolder(home.path(QStringLiteral("Movies")));
     AppStartup::prepareDataFolder();
-    const QString expected = QFileInfo(home.path(QStringLiteral("disk/Videos"))).canonicalFilePath()
-                             + QLatin1Char('/') + bundleIdentifier();
+    const QString expected = QFileInfo(home.path(QStringLiteral("disk/Videos"))).canonicalFilePath() + QLatin1Char('/')
+                             + bundleIdentifier();
     EXPECT_EQ(g_StrBundleIDPath(), expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
 }
@@ -144,7 +143,8 @@ TEST(AppStartup, ASubfolderThatCannotBeMadeIsLoggedAndTheOthersStillAre)
     ::chmod(QFile::encodeName(data).constData(), 0700);
     EXPECT_EQ(paths, (QStringList{data + "/RecordAudio", data + "/RecordVideo", data + "/ProjectInfo"}));
     if (::geteuid() != 0) { // root writes anyway
-        EXPECT_TRUE(log.contains(QStringLiteral("\nError In: AppStartup::makeDataSubfolders\nCreate Record Audio Directory\n")));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("\nError In: AppStartup::makeDataSubfolders\nCreate Record Audio Directory\n")));
         EXPECT_TRUE(log.contains(QStringLiteral("Create Project Info Directory")));
     }
     EXPECT_FALSE(log.contains(QStringLiteral("Create Record Video Directory")));
@@ -187,7 +187,8 @@ TEST(SingleInstance, ALockLeftByADeadProcessIsTakenOver)
     ASSERT_GT(child, 0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    writeFile(probe.lockPath(), QByteArray::number(child) + "\nslideshow-studio\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    writeFile(probe.lockPath(),
+              QByteArray::number(child) + "\nslideshow-studio\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     writeFile(probe.socketPath());
 
     SingleInstance restart(QStringLiteral("studio-test"), runtime.path());

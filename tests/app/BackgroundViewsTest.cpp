@@ -11,7 +11,10 @@
 namespace {
 
 // The grey at (x, y) counted from the bottom-left, as the views' drawing names it.
-int greyAt(const QImage& shot, int x, int yFromBottom) { return qGray(shot.pixel(x, shot.height() - 1 - yFromBottom)); }
+int greyAt(const QImage& shot, int x, int yFromBottom)
+{
+    return qGray(shot.pixel(x, shot.height() - 1 - yFromBottom));
+}
 
 TEST(BackgroundViews, FillsAndHairlines)
 {

@@ -20,7 +20,10 @@ protected:
         gallery.view()->setParent(holder);
         timeline.show();
     }
-    bool settle() { return testsupport::waitFor([&] { return !switcher.viewsAnimation(); }, 3000); }
+    bool settle()
+    {
+        return testsupport::waitFor([&] { return !switcher.viewsAnimation(); }, 3000);
+    }
 
     View timeline;
     View* left = new View(&timeline);

@@ -82,10 +82,10 @@ TEST(TemplateButtonBackView, DrawsThePressedCellAndTheIcons)
     clickAt(&bar, 150, 10); // the fourth cell down
     const QImage shot = bar.snapshot();
     auto grey = [&](int x, int yFromBottom) { return qGray(shot.pixel(x, shot.height() - 1 - yFromBottom)); };
-    EXPECT_NEAR(grey(125, 3), 28, 3);  // 0.11: the pressed cell
-    EXPECT_NEAR(grey(115, 3), 51, 3);  // 0.2: x 110-120 keeps the bar's colour
-    EXPECT_NEAR(grey(60, 3), 51, 3);   // an up cell
-    EXPECT_NEAR(grey(80, 15), 15, 3);  // the separator at 80.5
+    EXPECT_NEAR(grey(125, 3), 28, 3); // 0.11: the pressed cell
+    EXPECT_NEAR(grey(115, 3), 51, 3); // 0.2: x 110-120 keeps the bar's colour
+    EXPECT_NEAR(grey(60, 3), 51, 3);  // an up cell
+    EXPECT_NEAR(grey(80, 15), 15, 3); // the separator at 80.5
     // An icon covers the middle of each cell; the up and down pictures differ.
     for (int cell = 0; cell < 4; ++cell) {
         bool inked = false;

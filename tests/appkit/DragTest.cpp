@@ -28,7 +28,8 @@ public:
     void draggingEnded(const DraggingInfo*) override { calls.push_back("ended"); }
     bool performDragOperation(const DraggingInfo& info) override
     {
-        calls.push_back("perform:" + info.draggingPasteboard().data(info.draggingPasteboard().types().value(0)).toStdString());
+        calls.push_back("perform:"
+                        + info.draggingPasteboard().data(info.draggingPasteboard().types().value(0)).toStdString());
         return accept;
     }
 };
@@ -48,7 +49,7 @@ TEST(DragRouter, DeepestRegisteredViewAnswersAndItsAnswerIsFinal)
     auto window = std::make_unique<DropView>(makeRect(0, 0, 400, 300), DragOperationCopy);
     auto* track = new DropView(makeRect(0, 100, 400, 100), DragOperationCopy);
     auto* entry = new DropView(makeRect(10, 10, 100, 80), DragOperationNone); // refuses
-    auto* plain = new View(makeRect(200, 10, 50, 50));                      // not registered
+    auto* plain = new View(makeRect(200, 10, 50, 50));                        // not registered
     window->addSubview(track);
     track->addSubview(entry);
     track->addSubview(plain);

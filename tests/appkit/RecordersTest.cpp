@@ -17,7 +17,8 @@ TEST(AlertPanel, RecordsTheTextAndAnswersTheScript)
     AlertRecorder recorder;
     EXPECT_EQ(AlertPanel::run(QStringLiteral("Convert failed"), QString(), QStringLiteral("OK")), AlertDefaultReturn);
     recorder.scriptButton(QStringLiteral("Cancel"));
-    EXPECT_EQ(AlertPanel::run(QStringLiteral("Quit?"), QStringLiteral("Sure"), QStringLiteral("Quit"), QStringLiteral("Cancel")),
+    EXPECT_EQ(AlertPanel::run(QStringLiteral("Quit?"), QStringLiteral("Sure"), QStringLiteral("Quit"),
+                              QStringLiteral("Cancel")),
               AlertAlternateReturn);
 
     Alert alert;
@@ -121,7 +122,9 @@ TEST(Bundle, FindsResourcesAndRefusesEscapes)
               dir.filePath(QStringLiteral("layouts/Main.ui")));
     EXPECT_EQ(Bundle::pathForResource(QStringLiteral("Main.ui"), QStringLiteral("ui"), QStringLiteral("layouts")),
               dir.filePath(QStringLiteral("layouts/Main.ui")));
-    EXPECT_TRUE(Bundle::pathForResource(QStringLiteral("../layouts/Main"), QStringLiteral("ui"), QStringLiteral("layouts")).isEmpty());
+    EXPECT_TRUE(
+        Bundle::pathForResource(QStringLiteral("../layouts/Main"), QStringLiteral("ui"), QStringLiteral("layouts"))
+            .isEmpty());
     EXPECT_TRUE(Bundle::pathForResource(QStringLiteral("/etc/passwd")).isEmpty());
     EXPECT_EQ(Bundle::imageNamed(QStringLiteral("Play.png")).size(), QSize(4, 4));
     EXPECT_TRUE(Bundle::imageNamed(QStringLiteral("NoSuchPicture.png")).isNull());

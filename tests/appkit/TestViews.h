@@ -30,7 +30,8 @@ protected:
     {
         dirtyRects.push_back(dirty);
         if (fill.alpha() > 0)
-            painter.fillRect(QRectF(fillRect.origin.x, fillRect.origin.y, fillRect.size.width, fillRect.size.height), fill);
+            painter.fillRect(QRectF(fillRect.origin.x, fillRect.origin.y, fillRect.size.width, fillRect.size.height),
+                             fill);
     }
     void mouseDown(const MouseEvent& e) override
     {

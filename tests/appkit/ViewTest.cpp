@@ -10,7 +10,10 @@
 
 namespace {
 
-QPoint qtPoint(const View& v, double x, double y) { return v.toQt(makePoint(x, y)).toPoint(); }
+QPoint qtPoint(const View& v, double x, double y)
+{
+    return v.toQt(makePoint(x, y)).toPoint();
+}
 
 } // namespace
 
@@ -130,8 +133,9 @@ TEST(View, DoubleClickCountsTwoAndDragsReportMovement)
 
     target->downs.clear();
     QTest::mousePress(target, Qt::LeftButton, {}, qtPoint(*target, 30, 30), 1000);
-    QMouseEvent move(QEvent::MouseMove, QPointF(qtPoint(*target, 40, 70)), target->mapToGlobal(QPointF(qtPoint(*target, 40, 70))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(qtPoint(*target, 40, 70)),
+                     target->mapToGlobal(QPointF(qtPoint(*target, 40, 70))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QTest::mouseRelease(target, Qt::LeftButton, {}, qtPoint(*target, 40, 70));
     ASSERT_EQ(target->downs.size(), 1u);
@@ -222,7 +226,8 @@ TEST(View, KeysCarryVirtualKeyCodes)
     root.addSubview(v);
     root.show();
     v->makeFirstResponder();
-    for (auto [qtKey, code] : {std::pair{Qt::Key_Left, 123}, {Qt::Key_Up, 126}, {Qt::Key_Return, 36}, {Qt::Key_Backspace, 51}})
+    for (auto [qtKey, code] :
+         {std::pair{Qt::Key_Left, 123}, {Qt::Key_Up, 126}, {Qt::Key_Return, 36}, {Qt::Key_Backspace, 51}})
         QTest::keyClick(v, qtKey);
     ASSERT_EQ(v->keys.size(), 4u);
     EXPECT_EQ(v->keys[0].keyCode, 123);

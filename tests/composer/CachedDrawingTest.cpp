@@ -253,8 +253,8 @@ TEST(PictureSampler, DrawsAsQPainterSmoothTransforms)
             p.drawImage(row.dst, img, row.src);
         }
         QPoint origin;
-        const QImage sprite
-            = composer::sampleTransformed(img, row.src, row.dst, row.device, QRect(QPoint(), canvas), &origin);
+        const QImage sprite = composer::sampleTransformed(img, row.src, row.dst, row.device, QRect(QPoint(), canvas),
+                                                          &origin);
         ASSERT_FALSE(sprite.isNull()) << row.what;
         QImage actual(canvas, QImage::Format_ARGB32_Premultiplied);
         actual.fill(Qt::transparent);
@@ -290,7 +290,8 @@ TEST(PictureSampler, DegenerateDrawsGiveNothing)
     };
     for (const Row& row : rows) {
         QPoint origin;
-        EXPECT_TRUE(composer::sampleTransformed(img, row.src, row.dst, row.device, bounds, &origin).isNull()) << row.what;
+        EXPECT_TRUE(composer::sampleTransformed(img, row.src, row.dst, row.device, bounds, &origin).isNull())
+            << row.what;
     }
     // A huge zoom is cut to the reachable pixels.
     QPoint origin;
@@ -372,7 +373,9 @@ TEST(SpriteCacheTest, TellsStillDrawsFromMovingOnes)
     cache.endFrame();
     cache.endFrame();
     EXPECT_FALSE(cache.isStill(&layer, 0, there)); // a frame went by without it
-    cache.sprite(here, QImage(), [] { return SpriteCache::Sprite{QImage(4, 4, QImage::Format_ARGB32_Premultiplied), {}}; });
+    cache.sprite(here, QImage(), [] {
+        return SpriteCache::Sprite{QImage(4, 4, QImage::Format_ARGB32_Premultiplied), {}};
+    });
     EXPECT_TRUE(cache.isStill(&layer, 7, here));
 }
 

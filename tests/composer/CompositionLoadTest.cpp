@@ -25,29 +25,35 @@ TEST_P(MalformedComposition, FailsCleanlyWithAReason)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedComposition,
     ::testing::Values(
-        BadCase{"not json", "{\"format\": \"composer/1\", "},
-        BadCase{"top level array", "[1, 2]"},
+        BadCase{"not json", "{\"format\": \"composer/1\", "}, BadCase{"top level array", "[1, 2]"},
         BadCase{"wrong format", R"({"format": "other/2", "layers": []})"},
         BadCase{"unknown layer type", R"({"format": "composer/1", "layers": [{"type": "sparkle"}]})"},
         BadCase{"unknown port type", R"({"format": "composer/1", "inputs": {"A": {"type": "blob"}}})"},
         BadCase{"bad colour", R"({"format": "composer/1", "layers": [{"type": "solid", "color": "#zz"}]})"},
-        BadCase{"frames out of order",
-                R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": {"key": "Time", "frames": [[1, 0], [0, 1]]}}]})"},
-        BadCase{"frame of one element",
-                R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": {"key": "Time", "frames": [[1]]}}]})"},
-        BadCase{"unknown easing",
-                R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": {"key": "Time", "ease": "wobble", "frames": [[0, 1]]}}]})"},
-        BadCase{"number where an object belongs", R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": "half"}]})"},
+        BadCase{
+            "frames out of order",
+            R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": {"key": "Time", "frames": [[1, 0], [0, 1]]}}]})"},
+        BadCase{
+            "frame of one element",
+            R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": {"key": "Time", "frames": [[1]]}}]})"},
+        BadCase{
+            "unknown easing",
+            R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": {"key": "Time", "ease": "wobble", "frames": [[0, 1]]}}]})"},
+        BadCase{"number where an object belongs",
+                R"({"format": "composer/1", "layers": [{"type": "solid", "opacity": "half"}]})"},
         BadCase{"picture outside the folder",
                 R"({"format": "composer/1", "layers": [{"type": "image", "source": {"file": "../secret.png"}}]})"},
         BadCase{"missing picture file",
                 R"({"format": "composer/1", "layers": [{"type": "image", "source": {"file": "nowhere.png"}}]})"},
-        BadCase{"replicator without period",
-                R"({"format": "composer/1", "layers": [{"type": "replicator", "array": "Images", "from": 0, "to": 1}]})"},
-        BadCase{"replicator window reversed",
-                R"({"format": "composer/1", "layers": [{"type": "replicator", "array": "Images", "period": 1, "from": 2, "to": 1}]})"},
-        BadCase{"polygon of two points",
-                R"({"format": "composer/1", "layers": [{"type": "solid", "clip": {"shape": "polygon", "points": [[0, 0], [1, 1]]}}]})"},
+        BadCase{
+            "replicator without period",
+            R"({"format": "composer/1", "layers": [{"type": "replicator", "array": "Images", "from": 0, "to": 1}]})"},
+        BadCase{
+            "replicator window reversed",
+            R"({"format": "composer/1", "layers": [{"type": "replicator", "array": "Images", "period": 1, "from": 2, "to": 1}]})"},
+        BadCase{
+            "polygon of two points",
+            R"({"format": "composer/1", "layers": [{"type": "solid", "clip": {"shape": "polygon", "points": [[0, 0], [1, 1]]}}]})"},
         BadCase{"gradient with one stop",
                 R"({"format": "composer/1", "layers": [{"type": "gradient", "stops": [[0, "#fff"]]}]})"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {

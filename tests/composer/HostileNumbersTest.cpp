@@ -36,7 +36,8 @@ TEST_P(HostileNumbers, RenderFinishesWithinTheCanvasCost)
     const HostileCase& c = GetParam();
     const QByteArray json = QByteArray(R"({"format": "composer/1", "background": "#102030",
         "inputs": {"V": {"type": "number"}, "Picture": {"type": "image"}, "Title": {"type": "string", "default": "Hi"}},
-        "layers": [)") + c.layer + "]}";
+        "layers": [)") + c.layer
+                            + "]}";
     const auto composition = compositionFrom(json);
     ASSERT_TRUE(composition);
     const long before = peakMegabytes();
@@ -57,37 +58,52 @@ INSTANTIATE_TEST_SUITE_P(
     Composer, HostileNumbers,
     ::testing::Values(
         HostileCase{"radialRadius", R"({"type": "gradient", "kind": "radial", "radius": {"input": "V"},
-                                        "stops": [[0, "#ffffff"], [1, "#000000"]]})", kHuge},
+                                        "stops": [[0, "#ffffff"], [1, "#000000"]]})",
+                    kHuge},
         HostileCase{"radialCentre", R"({"type": "gradient", "kind": "radial", "fromX": {"input": "V"},
-                                        "fromY": {"input": "V"}, "stops": [[0, "#ffffff"], [1, "#000000"]]})", kHuge},
+                                        "fromY": {"input": "V"}, "stops": [[0, "#ffffff"], [1, "#000000"]]})",
+                    kHuge},
         HostileCase{"linearEnds", R"({"type": "gradient", "fromX": {"input": "V"}, "toY": {"input": "V"},
-                                      "stops": [[0, "#ffffff"], [1, "#000000"]]})", kHuge},
+                                      "stops": [[0, "#ffffff"], [1, "#000000"]]})",
+                    kHuge},
         HostileCase{"frame", R"({"type": "solid", "color": "#ff0000",
-                                 "frame": [{"input": "V"}, 0, {"input": "V"}, {"input": "V"}]})", kHuge},
+                                 "frame": [{"input": "V"}, 0, {"input": "V"}, {"input": "V"}]})",
+                    kHuge},
         HostileCase{"translateAndScale", R"({"type": "image", "source": {"input": "Picture"},
-                                             "translateX": {"input": "V"}, "scale": {"input": "V"}})", kHuge},
+                                             "translateX": {"input": "V"}, "scale": {"input": "V"}})",
+                    kHuge},
         HostileCase{"nestedScales", R"({"type": "group", "scale": {"input": "V"}, "layers": [{"type": "group",
                                         "scale": {"input": "V"}, "layers": [{"type": "image",
-                                        "source": {"input": "Picture"}, "scale": {"input": "V"}}]}]})", 1e100},
-        HostileCase{"rotation", R"({"type": "image", "source": {"input": "Picture"}, "rotation": {"input": "V"}})", kHuge},
+                                        "source": {"input": "Picture"}, "scale": {"input": "V"}}]}]})",
+                    1e100},
+        HostileCase{"rotation", R"({"type": "image", "source": {"input": "Picture"}, "rotation": {"input": "V"}})",
+                    kHuge},
         HostileCase{"fillZoomAndFocus", R"({"type": "image", "source": {"input": "Picture"}, "fit": "fill",
-                                            "zoom": {"input": "V"}, "focusX": {"input": "V"}})", kHuge},
+                                            "zoom": {"input": "V"}, "focusX": {"input": "V"}})",
+                    kHuge},
         HostileCase{"border", R"({"type": "image", "source": {"input": "Picture"},
-                                  "border": {"width": {"input": "V"}}})", kHuge},
+                                  "border": {"width": {"input": "V"}}})",
+                    kHuge},
         HostileCase{"pictureShadow", R"({"type": "image", "source": {"input": "Picture"},
-                                         "shadow": {"x": {"input": "V"}, "y": {"input": "V"}}})", 1e9},
+                                         "shadow": {"x": {"input": "V"}, "y": {"input": "V"}}})",
+                    1e9},
         HostileCase{"textShadowOverflow", R"({"type": "text", "text": {"input": "Title"},
-                                              "shadow": {"x": {"input": "V"}, "y": 0}})", 1e9},
+                                              "shadow": {"x": {"input": "V"}, "y": 0}})",
+                    1e9},
         HostileCase{"textShadowFar", R"({"type": "text", "text": {"input": "Title"},
-                                         "shadow": {"x": {"input": "V"}, "y": {"input": "V"}}})", 170},
+                                         "shadow": {"x": {"input": "V"}, "y": {"input": "V"}}})",
+                    170},
         HostileCase{"textOutline", R"({"type": "text", "text": {"input": "Title"},
-                                       "outline": {"width": {"input": "V"}}})", 1e9},
+                                       "outline": {"width": {"input": "V"}}})",
+                    1e9},
         HostileCase{"textPlacement", R"({"type": "text", "text": {"input": "Title"}, "placement": "editor",
-                                         "textX": {"input": "V"}, "textY": {"input": "V"}, "fontSize": {"input": "V"}})", kHuge},
+                                         "textX": {"input": "V"}, "textY": {"input": "V"}, "fontSize": {"input": "V"}})",
+                    kHuge},
         HostileCase{"clips", R"({"type": "image", "source": {"input": "Picture"}, "shadow": {},
                                  "clip": [{"shape": "circle", "cx": {"input": "V"}, "r": {"input": "V"}},
                                           {"shape": "polygon", "points": [[0, 0], [{"input": "V"}, 1], [1, {"input": "V"}]]},
-                                          {"shape": "ellipse", "x": {"input": "V"}, "w": {"input": "V"}}]})", kHuge}),
+                                          {"shape": "ellipse", "x": {"input": "V"}, "w": {"input": "V"}}]})",
+                    kHuge}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // Pushing a value past the sane range changes nothing more: the picture is the one drawn at the
@@ -130,8 +146,9 @@ TEST(HostileNumbersDrawing, NestedReplicatorsAreCutToADrawBudget)
     for (int i = 0; i < 2000; ++i)
         items += i ? ",{}" : "{}";
     items += "]";
-    const QByteArray json = R"({"format": "composer/1", "inputs": {"Items": {"type": "array", "default": )" + items
-                            + R"(}}, "layers": [{"type": "replicator", "array": "Items", "period": 1e-9, "from": -1e9, "to": 1e9,
+    const QByteArray json =
+        R"({"format": "composer/1", "inputs": {"Items": {"type": "array", "default": )" + items
+        + R"(}}, "layers": [{"type": "replicator", "array": "Items", "period": 1e-9, "from": -1e9, "to": 1e9,
           "layers": [{"type": "replicator", "array": "Items", "period": 1e-9, "from": -1e9, "to": 1e9,
           "layers": [{"type": "replicator", "array": "Items", "period": 1e-9, "from": -1e9, "to": 1e9,
           "layers": [{"type": "solid", "color": "#ff0000", "frame": [0, 0, 0.5, 0.5]}]}]}]}]})";

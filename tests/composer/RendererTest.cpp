@@ -75,10 +75,9 @@ TEST(RendererCurves, KeyFramesEasingAndKeyShaping)
         double expected;
     };
     const Row rows[] = {
-        {0.5, "linear", 5},     {0.5, "easeIn", 2.5},  {0.5, "easeOut", 7.5}, {0.25, "inOut", 1.5625},
-        {0.5, "hold", 1},       {1.0, "hold", 2},      {0.1, "clamped", 5},   {0.9, "clamped", 7},
-        {0.7, "clamped", 6},    {0.1, "ramp", 0.5},    {0.5, "ramp", 1},      {1.1, "mod", 1},
-        {0.3, "inverse", 0.25}, {0.5, "nested", 2},
+        {0.5, "linear", 5}, {0.5, "easeIn", 2.5}, {0.5, "easeOut", 7.5},  {0.25, "inOut", 1.5625}, {0.5, "hold", 1},
+        {1.0, "hold", 2},   {0.1, "clamped", 5},  {0.9, "clamped", 7},    {0.7, "clamped", 6},     {0.1, "ramp", 0.5},
+        {0.5, "ramp", 1},   {1.1, "mod", 1},      {0.3, "inverse", 0.25}, {0.5, "nested", 2},
     };
     for (const Row& row : rows) {
         r.setValue(row.time, QStringLiteral("Time"));
@@ -188,11 +187,11 @@ TEST(RendererLayers, ClipsMasksAndGradients)
          "stops": [[0, "#0000ff"], [1, "#00ff00"]]}]})");
     QCRenderer r(QSize(200, 200), c);
     const QImage img = renderNow(r);
-    EXPECT_EQ(probe(img, 0.5, 0.5), QColor(Qt::white));   // inside the circle
-    EXPECT_EQ(probe(img, 0.5, 0.85), QColor(Qt::black));  // outside it
-    EXPECT_EQ(probe(img, 0.05, 0.5), QColor(Qt::red));    // the mask keeps the left strip
-    EXPECT_EQ(probe(img, 0.3, 0.2), QColor(Qt::black));   // and nothing else
-    EXPECT_GT(probe(img, 0.95, 0.98).blue(), 200);        // the gradient runs top to bottom
+    EXPECT_EQ(probe(img, 0.5, 0.5), QColor(Qt::white));  // inside the circle
+    EXPECT_EQ(probe(img, 0.5, 0.85), QColor(Qt::black)); // outside it
+    EXPECT_EQ(probe(img, 0.05, 0.5), QColor(Qt::red));   // the mask keeps the left strip
+    EXPECT_EQ(probe(img, 0.3, 0.2), QColor(Qt::black));  // and nothing else
+    EXPECT_GT(probe(img, 0.95, 0.98).blue(), 200);       // the gradient runs top to bottom
     EXPECT_GT(probe(img, 0.95, 0.02).green(), 200);
 }
 
@@ -270,7 +269,8 @@ TEST(RendererDeterminism, SameInputsSamePicturesOnAnyThread)
     const auto c = compositionFrom(kReplicated);
     QVariantList images;
     for (int i = 0; i < 6; ++i)
-        images << QVariantMap{{QStringLiteral("Image"), solidPicture(QSize(16, 16), QColor::fromHsv(i * 50, 200, 255))}};
+        images << QVariantMap{
+            {QStringLiteral("Image"), solidPicture(QSize(16, 16), QColor::fromHsv(i * 50, 200, 255))}};
     auto draw = [&](double t) {
         QCRenderer r(QSize(320, 180), c);
         r.setValue(images, QStringLiteral("Images"));

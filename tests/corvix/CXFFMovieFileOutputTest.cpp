@@ -223,8 +223,8 @@ TEST_F(CXFFMovieFileOutputTest, DvdHoldsMpeg2NtscAndAc3ReadyForAuthoring)
         GTEST_SKIP() << "dvdauthor is not installed";
     const QString folder = file("authored");
     auto author = [&](const QStringList& args) {
-        const testsupport::ProgramRun run =
-            testsupport::runProgram(QStringLiteral("dvdauthor"), args, 30000, true, {QStringLiteral("VIDEO_FORMAT=NTSC")});
+        const testsupport::ProgramRun run = testsupport::runProgram(QStringLiteral("dvdauthor"), args, 30000, true,
+                                                                    {QStringLiteral("VIDEO_FORMAT=NTSC")});
         const bool ok = run.exitCode == 0;
         if (!ok)
             ADD_FAILURE() << run.out.toStdString();

@@ -25,7 +25,10 @@ std::shared_ptr<CXFFMovie> open(const QString& path)
     return movie;
 }
 
-int64_t ticks(double seconds) { return cx_double_to_ff_time(seconds); }
+int64_t ticks(double seconds)
+{
+    return cx_double_to_ff_time(seconds);
+}
 
 QRgb centrePixel(const CIImage& picture)
 {
@@ -98,7 +101,8 @@ TEST_F(CXFFMovieTest, DecodesTheFrameShownAtATimeForwardAndBack)
 {
     auto movie = open(media().colourClip);
     Collector c;
-    const std::vector<std::pair<double, char>> cases = {{0.5, 'r'}, {1.5, 'g'}, {2.5, 'b'}, {0.2, 'r'}, {2.99, 'b'}, {10.0, 'b'}};
+    const std::vector<std::pair<double, char>> cases = {{0.5, 'r'}, {1.5, 'g'},  {2.5, 'b'},
+                                                        {0.2, 'r'}, {2.99, 'b'}, {10.0, 'b'}};
     for (const auto& [t, colour] : cases) {
         movie->decodeImageAtTime(ticks(t), &c);
         ASSERT_FALSE(c.pictures.empty());
@@ -214,7 +218,8 @@ AudioRead readAll(CXFFMovie& movie)
 TEST_F(CXFFMovieTest, ReadsResampledChunksScaledByTheVolumeUntilTheEnd)
 {
     auto movie = open(media().audioOnly);
-    movie->configOutputFormat(CXFFAudioFormat{cx_get_default_sample_fmt(), cx_get_channel_layout_by_name("stereo"), 48000});
+    movie->configOutputFormat(
+        CXFFAudioFormat{cx_get_default_sample_fmt(), cx_get_channel_layout_by_name("stereo"), 48000});
     const AudioRead full = readAll(*movie);
     // 2 s at 48 kHz is 93.75 chunks: 94 reads, the last one zero-filled at its end.
     EXPECT_NEAR(full.chunks, 94, 1);
@@ -238,7 +243,7 @@ TEST_F(CXFFMovieTest, ReadsResampledChunksScaledByTheVolumeUntilTheEnd)
 TEST_F(CXFFMovieTest, BrokenFilesGiveEmptyResultsWithoutHanging)
 {
     const QString broken[] = {media().empty, media().garbage, media().noStreams, media().truncated,
-        media().colourClip + ".missing"};
+                              media().colourClip + ".missing"};
     for (const QString& path : broken) {
         SCOPED_TRACE(path.toStdString());
         const auto started = std::chrono::steady_clock::now();
@@ -317,8 +322,9 @@ TEST_F(CXFFMovieTest, PlaybackOnTheNullSinkRunsInRealTimeAndPastTheEnd)
 TEST_F(CXFFMovieTest, StillsAfterASeekAndTheStepsAfterThemAreFrameExactWithReorderedFrames)
 {
     const QString path = QDir(media().dir.path()).filePath("counted.mp4");
-    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
-        "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "12", "-pix_fmt", "yuv420p", path}));
+    ASSERT_TRUE(mediafixtures::runFfmpegCached(
+        {"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128", "-c:v", "libx264",
+         "-preset", "veryfast", "-bf", "3", "-g", "12", "-pix_fmt", "yuv420p", path}));
     const auto frameShown = [](const CIImage& picture) {
         return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
     };
@@ -348,14 +354,16 @@ TEST_F(CXFFMovieTest, StillsAfterASeekAndTheStepsAfterThemAreFrameExactWithReord
 TEST_F(CXFFMovieTest, StillsAfterASeekInAGapBetweenFramesShowTheFrameBeforeTheGap)
 {
     const QString path = QDir(media().dir.path()).filePath("gap.mp4");
-    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i",
-        "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128,select='not(between(n,10,19))'", "-fps_mode", "vfr",
-        "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "30", "-pix_fmt", "yuv420p", path}));
+    ASSERT_TRUE(mediafixtures::runFfmpegCached(
+        {"-f", "lavfi", "-i",
+         "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128,select='not(between(n,10,19))'", "-fps_mode",
+         "vfr", "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "30", "-pix_fmt", "yuv420p", path}));
     const auto frameShown = [](const CIImage& picture) {
         return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
     };
     Collector c;
-    const std::vector<std::pair<double, int>> cases = {{9.5, 9}, {12.5, 9}, {15.5, 9}, {19.5, 9}, {20.5, 20}, {8.5, 8}, {25.5, 25}};
+    const std::vector<std::pair<double, int>> cases = {{9.5, 9},   {12.5, 9}, {15.5, 9}, {19.5, 9},
+                                                       {20.5, 20}, {8.5, 8},  {25.5, 25}};
     for (const auto& [frameTime, expected] : cases) {
         auto movie = open(path);
         movie->setCurrentTime(ticks(frameTime / 30.0));
@@ -382,8 +390,9 @@ TEST_F(CXFFMovieTest, StillsAfterASeekInAGapBetweenFramesShowTheFrameBeforeTheGa
 TEST_F(CXFFMovieTest, StillsAfterASeekInAProgramStreamStartAtAKeyFrame)
 {
     const QString path = QDir(media().dir.path()).filePath("counted.mpg");
-    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128",
-        "-c:v", "mpeg2video", "-q:v", "2", "-g", "6", "-bf", "0", "-f", "vob", path}));
+    ASSERT_TRUE(mediafixtures::runFfmpegCached({"-f", "lavfi", "-i",
+                                                "color=c=black:s=64x64:r=30:d=1,geq=lum='16+N*7':cb=128:cr=128", "-c:v",
+                                                "mpeg2video", "-q:v", "2", "-g", "6", "-bf", "0", "-f", "vob", path}));
     const auto frameShown = [](const CIImage& picture) {
         return picture.isNull() ? -1 : static_cast<int>(std::lround(qGray(centrePixel(picture)) * 219.0 / 255.0 / 7.0));
     };

@@ -14,14 +14,8 @@ namespace {
 struct Planes {
     int width, height;
     std::vector<uint8_t> y, u, v;
-    Planes(int w, int h)
-        : width(w), height(h), y(size_t(w) * h), u(size_t((w + 1) / 2) * ((h + 1) / 2)), v(u.size())
-    {
-    }
-    corvix::Yuv420Planes view()
-    {
-        return {y.data(), u.data(), v.data(), width, (width + 1) / 2, (width + 1) / 2};
-    }
+    Planes(int w, int h) : width(w), height(h), y(size_t(w) * h), u(size_t((w + 1) / 2) * ((h + 1) / 2)), v(u.size()) {}
+    corvix::Yuv420Planes view() { return {y.data(), u.data(), v.data(), width, (width + 1) / 2, (width + 1) / 2}; }
     bool operator==(const Planes& o) const { return y == o.y && u == o.u && v == o.v; }
 };
 
@@ -43,8 +37,12 @@ TEST(YuvConverter, GivesTheStandardColours)
     };
     // BT.601 limited range, as decoders read untagged video.
     const Row rows[] = {
-        {0xff000000, 16, 128, 128}, {0xffffffff, 235, 128, 128}, {0xffff0000, 81, 90, 240},
-        {0xff00ff00, 145, 54, 34},  {0xff0000ff, 41, 240, 110},  {0xff808080, 126, 128, 128},
+        {0xff000000, 16, 128, 128},
+        {0xffffffff, 235, 128, 128},
+        {0xffff0000, 81, 90, 240},
+        {0xff00ff00, 145, 54, 34},
+        {0xff0000ff, 41, 240, 110},
+        {0xff808080, 126, 128, 128},
         // Premultiplied half-transparent white is grey: the frame as shown over black.
         {0x80808080, 126, 128, 128},
     };
@@ -68,7 +66,8 @@ TEST(YuvConverter, ChromaIsTheMeanOfEachBlockAndOddEdgesPairWithThemselves)
     QImage img(35, 5, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, (x == img.width() - 1 || y == img.height() - 1 || (x + y) % 2 == 0) ? 0xffff0000 : 0xff0000ff);
+            img.setPixel(x, y,
+                         (x == img.width() - 1 || y == img.height() - 1 || (x + y) % 2 == 0) ? 0xffff0000 : 0xff0000ff);
     const Planes p = convert(img);
     const int cw = (img.width() + 1) / 2;
     for (int cy = 0; cy < (img.height() + 1) / 2; ++cy) {
@@ -90,7 +89,8 @@ TEST(YuvConverter, VectorLoopsGiveThePortablePlanes)
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const int a = (x * 7 + y * 3) % 256;
-                img.setPixel(x, y, qPremultiply(qRgba((x * 29 + y * 7) & 255, (y * 53 + x) & 255, ((x ^ y) * 13) & 255, a)));
+                img.setPixel(x, y,
+                             qPremultiply(qRgba((x * 29 + y * 7) & 255, (y * 53 + x) & 255, ((x ^ y) * 13) & 255, a)));
             }
         EXPECT_TRUE(convert(img) == convert(img, true)) << size.width() << "x" << size.height();
     }

@@ -30,7 +30,10 @@ std::shared_ptr<PhotoLineItemVideo> makeClip()
     return std::make_shared<PhotoLineItemVideo>(QStringLiteral("/nonexistent/clip.mov"));
 }
 
-std::shared_ptr<PhotoLineItemText> makeTextSlide() { return std::make_shared<PhotoLineItemText>(QStringLiteral("Hello")); }
+std::shared_ptr<PhotoLineItemText> makeTextSlide()
+{
+    return std::make_shared<PhotoLineItemText>(QStringLiteral("Hello"));
+}
 
 InspectorFixture::InspectorFixture()
 {

@@ -72,9 +72,8 @@ TEST_F(FilterPanelTest, TypedFactorsAndPercentagesAreClampedAndInvalidTextRestor
         bool reported;
     };
     const Case cases[] = {
-        {"50%", "50%", 0.5, true}, {"0.5", "50%", 0.5, true},   {"50", "200%", 2, true},
-        {"250%", "200%", 2, true}, {"5%x%", "100%", 1, false},  {"1.2.3", "100%", 1, false},
-        {"-20%", "100%", 1, false},
+        {"50%", "50%", 0.5, true},  {"0.5", "50%", 0.5, true},   {"50", "200%", 2, true},    {"250%", "200%", 2, true},
+        {"5%x%", "100%", 1, false}, {"1.2.3", "100%", 1, false}, {"-20%", "100%", 1, false},
     };
     for (const Case& c : cases) {
         panel().resetArguments();

@@ -61,8 +61,10 @@ TEST(InspectorScreenshot, EveryStackIsDarkAndWhole)
             {"inspector-2-clip.png", [&] { inspector.startEdittingPhotoLineItem(editorstest::makeClip()); }},
             {"inspector-3-text-slide.png", [&] { inspector.startEdittingPhotoLineItem(editorstest::makeTextSlide()); }},
             {"inspector-4-slideshow.png", [&] { inspector.startEdittingSlideLineItem(segment); }},
-            {"inspector-5-slideshow-photo.png", [&] { inspector.startEdittingSlideshowPhoto(editorstest::makePhoto()); }},
-            {"inspector-6-text-item.png", [&] { inspector.startEdittingTextLineItem(std::make_shared<TextLineItem>()); }},
+            {"inspector-5-slideshow-photo.png",
+             [&] { inspector.startEdittingSlideshowPhoto(editorstest::makePhoto()); }},
+            {"inspector-6-text-item.png",
+             [&] { inspector.startEdittingTextLineItem(std::make_shared<TextLineItem>()); }},
         };
         QTemporaryDir temp;
         for (const auto& [name, start] : stacks) {

@@ -50,10 +50,7 @@ protected:
             out << s.title;
         return out;
     }
-    static void click(TopTitleView* header)
-    {
-        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, 10));
-    }
+    static void click(TopTitleView* header) { QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, 10)); }
 };
 
 } // namespace
@@ -69,8 +66,11 @@ TEST_F(ItemEditViewControllerTest, EachKindShowsItsStackFromTheTop)
     const Case cases[] = {
         {[&] { inspector.startEdittingPhotoLineItem(makePhoto()); }, 1, {"Motion:", "Transition:", "Filter:", "Mask:"}},
         {[&] { inspector.startEdittingPhotoLineItem(makeClip()); }, 2, {"Motion:", "Transition:", "Filter:", "Mask:"}},
-        {[&] { inspector.startEdittingPhotoLineItem(makeTextSlide()); }, 3, {"Text:", "Motion:", "Transition:", "Mask:"}},
-        {[&] { inspector.startEdittingSlideLineItem(std::make_shared<SlideLineItem>()); }, 4,
+        {[&] { inspector.startEdittingPhotoLineItem(makeTextSlide()); },
+         3,
+         {"Text:", "Motion:", "Transition:", "Mask:"}},
+        {[&] { inspector.startEdittingSlideLineItem(std::make_shared<SlideLineItem>()); },
+         4,
          {"Slideshow:", "Transition:", "Background:"}},
         {[&] { inspector.startEdittingSlideshowPhoto(makePhoto()); }, 5, {"Filter:"}},
         {[&] { inspector.startEdittingTextLineItem(std::make_shared<TextLineItem>()); }, 6, {"Text:", "Template:"}},

@@ -14,7 +14,10 @@ public:
     void flushDisplayFrameWithAnimation(bool animate) override { requests.push_back(animate); }
 };
 
-void click(TopTitleView& header) { QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(30, 10)); }
+void click(TopTitleView& header)
+{
+    QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(30, 10));
+}
 
 // The colour at a point given bottom-left, y up, as the views draw.
 QColor pixelAt(View& view, int x, int yUp)

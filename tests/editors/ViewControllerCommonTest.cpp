@@ -71,9 +71,9 @@ TEST(ViewControllerCommonTest, PercentagesAreDigitsWithOneTrailingPercentSign)
         bool isPercentage;
     };
     const Case cases[] = {
-        {"150%", true, true},  {"0%", true, true},   {"12.5%", true, true}, {"12.5%", false, false},
-        {"50", true, false},   {"%50", true, false}, {"5%%", true, false},  {"5%x%", true, false},
-        {"5 %", true, false},  {"1.2.5%", true, false}, {"%", true, true},  {"", true, false},
+        {"150%", true, true}, {"0%", true, true},      {"12.5%", true, true}, {"12.5%", false, false},
+        {"50", true, false},  {"%50", true, false},    {"5%%", true, false},  {"5%x%", true, false},
+        {"5 %", true, false}, {"1.2.5%", true, false}, {"%", true, true},     {"", true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isPercentageWithPoint(c.pointAllowed, QString::fromUtf8(c.text)), c.isPercentage)
@@ -91,9 +91,8 @@ TEST(ViewControllerCommonTest, LeadingNumberParser)
         double value;
     };
     const Case cases[] = {
-        {"12.5S", 12.5}, {"  7", 7},     {"-3.5x", -3.5}, {"+2", 2},   {"1e3", 1000}, {"1e", 1},
-        {"2E-1", 0.2},   {".5", 0.5},    {"5.", 5},       {"abc", 0},  {"", 0},       {".", 0},
-        {"-", 0},        {"1,5", 1},     {"1e-400", 0},
+        {"12.5S", 12.5}, {"  7", 7}, {"-3.5x", -3.5}, {"+2", 2}, {"1e3", 1000}, {"1e", 1},  {"2E-1", 0.2}, {".5", 0.5},
+        {"5.", 5},       {"abc", 0}, {"", 0},         {".", 0},  {"-", 0},      {"1,5", 1}, {"1e-400", 0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;

@@ -77,9 +77,11 @@ TEST(BurnDVDWorkflow, MusicRepeatCoversTheMenu)
     const struct {
         double music, menu;
         int repeats;
-    } cases[] = {{10, 30, 3}, {7, 30, 5}, {40, 30, 1}, {30, 30, 1}, {0.5, 30, 0}, {0.4, 30, 0}, {10, 0.5, 0}, {0.6, 30, 50}};
+    } cases[] = {{10, 30, 3},  {7, 30, 5},   {40, 30, 1},  {30, 30, 1},
+                 {0.5, 30, 0}, {0.4, 30, 0}, {10, 0.5, 0}, {0.6, 30, 50}};
     for (const auto& c : cases)
-        EXPECT_EQ(BurnDVDWorkflow::musicRepeatCount(c.music, c.menu), c.repeats) << c.music << " s under " << c.menu << " s";
+        EXPECT_EQ(BurnDVDWorkflow::musicRepeatCount(c.music, c.menu), c.repeats)
+            << c.music << " s under " << c.menu << " s";
 }
 
 TEST(BurnDVDWorkflow, LinkedTitleWeighsItsSizeButNeedsNoWork)
@@ -169,7 +171,8 @@ TEST(BurnDVDWorkflow, ProgressIsWeightedOverTheWorkDone)
         EXPECT_NEAR(during, c.during, 1e-9) << c.mebibytes;
         EXPECT_NEAR(workflow.progress(), c.end, 1e-9) << c.mebibytes;
         EXPECT_TRUE(workflow.succeeded());
-        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out%1.dvdmedia/VIDEO_TS/VIDEO_TS.IFO").arg(c.mebibytes))));
+        EXPECT_TRUE(
+            QFileInfo::exists(dir.filePath(QStringLiteral("out%1.dvdmedia/VIDEO_TS/VIDEO_TS.IFO").arg(c.mebibytes))));
         EXPECT_FALSE(QFileInfo::exists(workflow.workFolder()));
     }
 }
@@ -309,7 +312,8 @@ TEST(BurnDVDWorkflow, CancelAtEachStepLeavesNothing)
         EXPECT_EQ(steps.last(), step) << "nothing runs after a cancel at " << step.toStdString();
         EXPECT_TRUE(p.workflow.isCanceled());
         EXPECT_FALSE(p.workflow.succeeded()) << step.toStdString();
-        EXPECT_EQ(QFileInfo(p.iso).size(), 3) << "the destination is untouched after a cancel at " << step.toStdString();
+        EXPECT_EQ(QFileInfo(p.iso).size(), 3)
+            << "the destination is untouched after a cancel at " << step.toStdString();
         EXPECT_TRUE(p.workLeft().isEmpty()) << step.toStdString() << ": " << p.workLeft().join(' ').toStdString();
         EXPECT_EQ(p.delegate.finished.load(), 1) << step.toStdString();
         EXPECT_EQ(alerts.count(), 0u) << "a cancel is not a failure";
@@ -332,7 +336,8 @@ TEST(BurnDVDWorkflow, FailedStepIsReportedAndNothingIsMoved)
         EXPECT_EQ(p.delegate.finished.load(), 1);
         ASSERT_EQ(alerts.count(), 1u) << step.toStdString();
         EXPECT_EQ(alerts.last().title, QStringLiteral("DVD Export Failed"));
-        EXPECT_TRUE(alerts.last().message.contains(QStringLiteral("fake failure"))) << alerts.last().message.toStdString();
+        EXPECT_TRUE(alerts.last().message.contains(QStringLiteral("fake failure")))
+            << alerts.last().message.toStdString();
     }
 }
 
@@ -454,7 +459,8 @@ TEST(BurnDVDWorkflow, CancelDuringARealTitleEncodeStopsAndCleansUp)
     FinishDelegate delegate;
     workflow->setDelegate(&delegate);
     const QString folder = dir.filePath(QStringLiteral("out.dvdmedia"));
-    workflow->burn(project(title), QStringLiteral("Name"), scratch.path() + QStringLiteral("/work"), folder, {}, nullptr);
+    workflow->burn(project(title), QStringLiteral("Name"), scratch.path() + QStringLiteral("/work"), folder, {},
+                   nullptr);
     ASSERT_EQ(workflow->works().size(), 4u) << "title encode, file system, intermediates, results";
     EXPECT_NEAR(workflow->totalProgress(), 1.03, 1e-9);
     std::thread thread([workflow] { workflow->start(); });

@@ -144,10 +144,10 @@ TEST(DVDExporter, AuthorsAFolderWithAMotionMenu)
     ASSERT_TRUE(waitUntilFinished(exporter));
     EXPECT_EQ(alerts.count(), 0u) << (alerts.count() ? alerts.last().message.toStdString() : std::string());
 
-    EXPECT_EQ(dvdtest::treeOf(folder),
-              (QStringList{"AUDIO_TS", "VIDEO_TS", "VIDEO_TS/VIDEO_TS.BUP", "VIDEO_TS/VIDEO_TS.IFO",
-                           "VIDEO_TS/VTS_01_0.BUP", "VIDEO_TS/VTS_01_0.IFO", "VIDEO_TS/VTS_01_0.VOB",
-                           "VIDEO_TS/VTS_01_1.VOB"}));
+    EXPECT_EQ(
+        dvdtest::treeOf(folder),
+        (QStringList{"AUDIO_TS", "VIDEO_TS", "VIDEO_TS/VIDEO_TS.BUP", "VIDEO_TS/VIDEO_TS.IFO", "VIDEO_TS/VTS_01_0.BUP",
+                     "VIDEO_TS/VTS_01_0.IFO", "VIDEO_TS/VTS_01_0.VOB", "VIDEO_TS/VTS_01_1.VOB"}));
     const dvdtest::DiscInfo disc = dvdtest::readDisc(folder);
     EXPECT_TRUE(disc.opened);
     EXPECT_EQ(disc.titles, 1);
@@ -236,7 +236,8 @@ TEST(DVDExporter, CancelledRunRevealsNothing)
     DVDExporter exporter;
     journal->hookStep = QStringLiteral("fs");
     journal->hook = [&] { performOnMainThread([&] { exporter.cancel(); }, true); };
-    exporter.setWorkflowSetup([journal](BurnDVDWorkflow& workflow) { workflow.setWorkFactory(dvdtest::fakeFactory(journal)); });
+    exporter.setWorkflowSetup(
+        [journal](BurnDVDWorkflow& workflow) { workflow.setWorkFactory(dvdtest::fakeFactory(journal)); });
     exporter.buildDVDMenu(nullptr, 0, 0);
     const QString iso = dir.filePath(QStringLiteral("disc.iso"));
     exporter.startBurnDVDVideo(video, iso, QStringLiteral("disc"));

@@ -15,8 +15,9 @@ StreamInfo probeStreams(const QString& path)
 {
     StreamInfo info;
     const QByteArray json = testsupport::runProgram(testmedia::ffprobeProgram(),
-                                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                                                     QStringLiteral("-of"), QStringLiteral("json"), path},
+                                                    {QStringLiteral("-v"), QStringLiteral("error"),
+                                                     QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                                                     QStringLiteral("json"), path},
                                                     30000)
                                 .out;
     const auto streams = QJsonDocument::fromJson(json).object().value("streams").toArray();
@@ -112,7 +113,7 @@ BurnDVDWorkFactory fakeFactory(const std::shared_ptr<FakeJournal>& journal)
     factory.encoder = [journal](std::vector<std::shared_ptr<VCConverterInput>>, const QString& path,
                                 const CXFFMovieFileOutputFormat&) -> std::unique_ptr<BurnDVDWork> {
         const QString name = QFileInfo(path).fileName();
-        const QString step = name.startsWith(QLatin1String("title")) ? QStringLiteral("title")
+        const QString step = name.startsWith(QLatin1String("title"))        ? QStringLiteral("title")
                              : name.startsWith(QLatin1String("menu-music")) ? QStringLiteral("music")
                                                                             : QStringLiteral("menuvideo");
         return std::make_unique<FakeWork>(journal, step, path);

@@ -14,9 +14,17 @@
 
 namespace {
 
-int64_t ticks(double seconds) { return static_cast<int64_t>(seconds * static_cast<double>(cx_default_time_base())); }
+int64_t ticks(double seconds)
+{
+    return static_cast<int64_t>(seconds * static_cast<double>(cx_default_time_base()));
+}
 
-QImage blankContext() { QImage image(160, 120, QImage::Format_ARGB32_Premultiplied); image.fill(Qt::transparent); return image; }
+QImage blankContext()
+{
+    QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
 
 bool drewSomething(const QImage& image)
 {
@@ -57,7 +65,10 @@ TEST(MediaData, PreviewSizeAndTime)
 {
     const struct {
         QSize video, preview;
-    } sizes[] = {{{1920, 1080}, {480, 270}}, {{400, 300}, {400, 300}}, {{720, 480}, {480, 320}}, {{640, 320}, {480, 240}}};
+    } sizes[] = {{{1920, 1080}, {480, 270}},
+                 {{400, 300}, {400, 300}},
+                 {{720, 480}, {480, 320}},
+                 {{640, 320}, {480, 240}}};
     for (const auto& c : sizes)
         EXPECT_EQ(MediaData::thumbnailSize(c.video), c.preview) << c.video.width() << "x" << c.video.height();
     EXPECT_EQ(MediaData::thumbnailTime(ticks(4)), ticks(2));
@@ -69,7 +80,8 @@ TEST_F(DVDTitleDataTest, MediaRecordOfAFile)
     auto media = MediaData::mediaDataWithPath(clip_);
     ASSERT_TRUE(media->movie());
     ASSERT_TRUE(media->ffmovie());
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(clip_.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(clip_.toUtf8(), QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(media->resourceName(), sha);
     EXPECT_EQ(media->resourcePath(), QStringLiteral("/resource/%1/clip.dvd").arg(sha));
     EXPECT_EQ(media->path(), clip_);

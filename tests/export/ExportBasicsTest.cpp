@@ -18,7 +18,10 @@
 
 namespace {
 
-CGContextRef makeContext() { return std::make_shared<QImage>(4, 4, QImage::Format_ARGB32_Premultiplied); }
+CGContextRef makeContext()
+{
+    return std::make_shared<QImage>(4, 4, QImage::Format_ARGB32_Premultiplied);
+}
 
 void touch(const QString& path, const QByteArray& content = "x")
 {
@@ -186,7 +189,9 @@ TEST(ExportFilesTest, ACopyAcrossFileSystemsHasNoNameUntilItIsCommitted)
         GTEST_SKIP() << "no second file system";
     const QString from = other.filePath("temp.mov"), to = dir.filePath("out.mov");
     touch(from, QByteArray(200000, 'm'));
-    const auto listing = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const auto listing = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
     QString error;
     {
         ExportFiles::StagedFile dropped = ExportFiles::stageMove(from, to, &error);
@@ -245,12 +250,9 @@ TEST(ExportFilesTest, TakenNamesAreNumberedLikeMovieNames)
         const char* asked;
         const char* answer;
     } cases[] = {
-        {nullptr, "Trip.dvdmedia", "Trip.dvdmedia"},
-        {"Trip.dvdmedia", "Trip.dvdmedia", "Trip_1.dvdmedia"},
-        {"Trip.iso", "Trip.iso", "Trip_1.iso"},
-        {"Trip_1.iso", "Trip.iso", "Trip_2.iso"},
-        {"my.trip.iso", "my.trip.iso", "my.trip_1.iso"},
-        {"plain", "plain", "plain_1"},
+        {nullptr, "Trip.dvdmedia", "Trip.dvdmedia"},     {"Trip.dvdmedia", "Trip.dvdmedia", "Trip_1.dvdmedia"},
+        {"Trip.iso", "Trip.iso", "Trip_1.iso"},          {"Trip_1.iso", "Trip.iso", "Trip_2.iso"},
+        {"my.trip.iso", "my.trip.iso", "my.trip_1.iso"}, {"plain", "plain", "plain_1"},
     };
     for (const auto& c : cases) {
         if (c.taken)
@@ -272,10 +274,10 @@ TEST(TimelineOutputMusicItemTest, CopyAndArchiveKeepEveryField)
     EXPECT_EQ(item->allCoderKeys(),
               (QStringList{"path", "mediaStart", "mediaDuration", "start", "volume", "fadeIn", "fadeOut"}));
     for (const auto& other : {item->copy(), [&] {
-             auto restored = TimelineOutputMusicItem::create();
-             restored->setCoderValues(item->coderValues());
-             return restored;
-         }()}) {
+                                  auto restored = TimelineOutputMusicItem::create();
+                                  restored->setCoderValues(item->coderValues());
+                                  return restored;
+                              }()}) {
         EXPECT_EQ(other->path(), item->path());
         EXPECT_EQ(other->mediaStart(), 1.5);
         EXPECT_EQ(other->mediaDuration(), 10);

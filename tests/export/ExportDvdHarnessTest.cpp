@@ -30,9 +30,9 @@ TEST(ExportDvdHarnessTest, AuthorsPhotosIntoAFolderAndAnImage)
     const QString out = dir.filePath(QStringLiteral("Trip"));
     ASSERT_TRUE(QDir().mkpath(out));
     const HarnessRun r = runDvdHarness({QStringLiteral("--out"), out, QStringLiteral("--iso"), QStringLiteral("--menu"),
-                                           QStringLiteral("1"), QStringLiteral("--wide"), QStringLiteral("--seconds-per-photo"),
-                                           QStringLiteral("1.25"), dvdPhoto(dir, "a.jpg", Qt::red),
-                                           dvdPhoto(dir, "b.jpg", Qt::blue)});
+                                        QStringLiteral("1"), QStringLiteral("--wide"),
+                                        QStringLiteral("--seconds-per-photo"), QStringLiteral("1.25"),
+                                        dvdPhoto(dir, "a.jpg", Qt::red), dvdPhoto(dir, "b.jpg", Qt::blue)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split('\n');
     ASSERT_TRUE(lines.last().startsWith(QStringLiteral("title_seconds="))) << r.out.toStdString();
@@ -61,7 +61,9 @@ TEST(ExportDvdHarnessTest, RefusesBadArguments)
         {"no output", {dvdPhoto(dir, "a.jpg", Qt::red)}, 2, "--out"},
         {"unknown menu", {"--out", dir.path(), "--menu", "99", dvdPhoto(dir, "b.jpg", Qt::red)}, 2, "no menu 99"},
         {"no readable photo", {"--out", dir.path(), dir.filePath("none.jpg")}, 1, ""},
-        {"a missing output folder", {"--out", dir.filePath("missing"), dvdPhoto(dir, "c.jpg", Qt::red)}, 1,
+        {"a missing output folder",
+         {"--out", dir.filePath("missing"), dvdPhoto(dir, "c.jpg", Qt::red)},
+         1,
          "does not exist"},
     };
     for (const auto& c : cases) {

@@ -56,12 +56,18 @@ Probe probe(const QString& path, bool decodePictures)
                                      : i * frame->ch_layout.nb_channels;
                 float l = 0;
                 switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(frame->format))) {
-                case AV_SAMPLE_FMT_FLT: l = reinterpret_cast<const float*>(frame->extended_data[0])[step]; break;
-                case AV_SAMPLE_FMT_S16: l = reinterpret_cast<const int16_t*>(frame->extended_data[0])[step] / 32768.0f; break;
-                case AV_SAMPLE_FMT_S32:
-                    l = static_cast<float>(reinterpret_cast<const int32_t*>(frame->extended_data[0])[step] / 2147483648.0);
+                case AV_SAMPLE_FMT_FLT:
+                    l = reinterpret_cast<const float*>(frame->extended_data[0])[step];
                     break;
-                default: break;
+                case AV_SAMPLE_FMT_S16:
+                    l = reinterpret_cast<const int16_t*>(frame->extended_data[0])[step] / 32768.0f;
+                    break;
+                case AV_SAMPLE_FMT_S32:
+                    l = static_cast<float>(reinterpret_cast<const int32_t*>(frame->extended_data[0])[step]
+                                           / 2147483648.0);
+                    break;
+                default:
+                    break;
                 }
                 p.left.push_back(l);
             }
@@ -126,8 +132,14 @@ bool ConstantDecoder::readSample(uint8_t* buffer, int frames)
     return true;
 }
 
-ScratchScope::ScratchScope() { FileManagerExtention::setTemporaryBase(dir_.path()); }
+ScratchScope::ScratchScope()
+{
+    FileManagerExtention::setTemporaryBase(dir_.path());
+}
 
-ScratchScope::~ScratchScope() { FileManagerExtention::setTemporaryBase(QString()); }
+ScratchScope::~ScratchScope()
+{
+    FileManagerExtention::setTemporaryBase(QString());
+}
 
 } // namespace exportfixtures

@@ -56,7 +56,8 @@ TEST(ExportMenuViewController, FiveRowsBottomUpEachAskingForItsExportThenClosing
 
         mainWnd.log.clear();
         clickAt(row, 90, 20);
-        EXPECT_EQ(mainWnd.log.calls(), (QStringList{QString::fromLatin1(expected[i].request), QStringLiteral("closeExportMenu")}));
+        EXPECT_EQ(mainWnd.log.calls(),
+                  (QStringList{QString::fromLatin1(expected[i].request), QStringLiteral("closeExportMenu")}));
     }
 }
 
@@ -111,7 +112,8 @@ TEST(ExportMenuViewController, ARowLightsUpWhileThePointerIsInside)
     SingleExportItemView* row = menu.itemViews().at(1);
     const QImage before = row->snapshot();
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(90, 20), row->mapToGlobal(QPointF(90, 20)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 20), row->mapToGlobal(QPointF(90, 20)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(row, &move);
     EXPECT_TRUE(row->isMouseEntered());
     const QImage lit = row->snapshot();

@@ -42,8 +42,8 @@ TEST(ExportPhotoFormatsTest, TiffAndWebpPhotosAreExported)
 {
     QTemporaryDir dir;
     const FormatPhoto photos[] = {{"deep16.tif", 230}, {"plain8.tif", 60}, {"photo.webp", 150}};
-    QStringList args{"--out", dir.filePath("show.mov"), "--size", "320x180", "--fps", "10", "--kbps", "800",
-                     "--seconds-per-photo", "2"};
+    QStringList args{"--out", dir.filePath("show.mov"), "--size", "320x180", "--fps", "10", "--kbps",
+                     "800",   "--seconds-per-photo",    "2"};
     for (const FormatPhoto& p : photos) {
         const QString path = makePhoto(dir, p);
         ASSERT_FALSE(path.isEmpty()) << p.name << ": the fixture could not be made";

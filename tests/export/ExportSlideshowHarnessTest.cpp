@@ -70,7 +70,10 @@ struct RunningExport {
     }
 };
 
-bool isProcessScratch(const QString& name) { return name.contains("/process-"); }
+bool isProcessScratch(const QString& name)
+{
+    return name.contains("/process-");
+}
 
 } // namespace
 
@@ -127,9 +130,9 @@ TEST(ExportSlideshowHarnessTest, ExportsPhotosWithMusicAndSkipsUnreadableOnes)
     exportfixtures::writeToneWav(music, 44100, 1.2, 330, 0.5);
     const QString out = dir.filePath("show.mov");
 
-    const HarnessRun r = runHarness({"--out", out, "--music", music, "--size", "320x180", "--fps", "30", "--kbps", "1000",
-                              "--seconds-per-photo", "1", photo(dir, "a.jpg", Qt::red), broken,
-                              photo(dir, "b.jpg", Qt::green), photo(dir, "c.jpg", Qt::blue)});
+    const HarnessRun r = runHarness({"--out", out, "--music", music, "--size", "320x180", "--fps", "30", "--kbps",
+                                     "1000", "--seconds-per-photo", "1", photo(dir, "a.jpg", Qt::red), broken,
+                                     photo(dir, "b.jpg", Qt::green), photo(dir, "c.jpg", Qt::blue)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("skipping " + broken)) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split('\n');

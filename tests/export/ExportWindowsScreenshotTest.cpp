@@ -39,7 +39,10 @@ protected:
                 sum += qGray(image.pixel(x, y));
         EXPECT_LT(sum / (image.width() * image.height()), 110);
     }
-    void expectSaved(const QString& name) { EXPECT_TRUE(QFileInfo::exists(shots.filePath(name + ".png"))) << name.toStdString(); }
+    void expectSaved(const QString& name)
+    {
+        EXPECT_TRUE(QFileInfo::exists(shots.filePath(name + ".png"))) << name.toStdString();
+    }
 
     ScopedDarkTheme theme;
     ScopedExportFolders folders;
@@ -55,7 +58,8 @@ TEST_F(ExportScreenshots, ExportMenu)
     View* root = menu.view();
     root->show();
     SingleExportItemView* movie = menu.itemViews().at(2);
-    QMouseEvent move(QEvent::MouseMove, QPointF(90, 20), movie->mapToGlobal(QPointF(90, 20)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 20), movie->mapToGlobal(QPointF(90, 20)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(movie, &move);
     // On a dark backdrop, as the pop-over shows it.
     QWidget backdrop;
@@ -80,9 +84,9 @@ TEST_F(ExportScreenshots, ExportWindowForEachKind)
         bool menu;
         int output;
     } shotsToTake[] = {
-        {2, "ExportWnd-Movie", 468, true, 0},      {1, "ExportWnd-iTunes", 468, true, 0},
-        {3, "ExportWnd-Facebook", 468, true, 0},   {4, "ExportWnd-YouTube", 468, true, 0},
-        {0, "ExportWnd-DVD", 560, true, 0},        {0, "ExportWnd-DVD-NoMenu-Image", 460, false, 3},
+        {2, "ExportWnd-Movie", 468, true, 0},    {1, "ExportWnd-iTunes", 468, true, 0},
+        {3, "ExportWnd-Facebook", 468, true, 0}, {4, "ExportWnd-YouTube", 468, true, 0},
+        {0, "ExportWnd-DVD", 560, true, 0},      {0, "ExportWnd-DVD-NoMenu-Image", 460, false, 3},
     };
     ExportWndController wnd;
     wnd.setDelegate(&mainWnd);

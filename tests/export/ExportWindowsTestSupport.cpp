@@ -27,9 +27,15 @@ ScopedExportFolders::~ScopedExportFolders()
     setG_TempPath(m_oldTemp);
 }
 
-QString ScopedExportFolders::dataFolder() const { return m_dir.filePath(QStringLiteral("data")); }
+QString ScopedExportFolders::dataFolder() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
 
-QString ScopedExportFolders::tempFolder() const { return m_dir.filePath(QStringLiteral("temp")); }
+QString ScopedExportFolders::tempFolder() const
+{
+    return m_dir.filePath(QStringLiteral("temp"));
+}
 
 namespace {
 QMutex g_logLock;
@@ -51,7 +57,10 @@ CapturedLog::CapturedLog()
     m_previous = qInstallMessageHandler(collect);
 }
 
-CapturedLog::~CapturedLog() { qInstallMessageHandler(m_previous); }
+CapturedLog::~CapturedLog()
+{
+    qInstallMessageHandler(m_previous);
+}
 
 QStringList CapturedLog::lines() const
 {

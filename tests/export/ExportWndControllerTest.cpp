@@ -83,8 +83,15 @@ TEST_F(ExportWndTest, EachMovieKindSetsUpItsPanelAndIs468High)
         const char* description;
         QStringList presets;
     } kinds[] = {
-        {1, "iTunes", "iTunes:", "Export movie to iTunes, the software will auto load movie with iTunes.", {"iTunes (H.264)"}},
-        {2, "Movie", "Movie:", "Export video to local and share your video to iPad, iPhone or Apple TV .",
+        {1,
+         "iTunes",
+         "iTunes:",
+         "Export movie to iTunes, the software will auto load movie with iTunes.",
+         {"iTunes (H.264)"}},
+        {2,
+         "Movie",
+         "Movie:",
+         "Export video to local and share your video to iPad, iPhone or Apple TV .",
          {"MOV (Computer's Video format)", "iPhone (H.264)", "iPad (H.264)", "Apple TV (H.264)"}},
         {3, "Facebook", "Facebook:", "Export movie to local, Facebook support the video format.", {"Facebook (H.264)"}},
         {4, "YouTube", "YouTube:", "Export movie to local, YouTube support the video format.", {"YouTube (H.264)"}},
@@ -135,7 +142,8 @@ TEST_F(ExportWndTest, TheDVDWindowIs560HighWithItsMenuStripAnd460WithoutKeepingI
 
     // The title strip stays along the top whatever the height.
     View* content = wnd.contentView();
-    EXPECT_EQ(wnd.titleStrip()->frame(), makeRect(0, content->frame().size.height - 24, content->frame().size.width, 25));
+    EXPECT_EQ(wnd.titleStrip()->frame(),
+              makeRect(0, content->frame().size.height - 24, content->frame().size.width, 25));
 }
 
 TEST_F(ExportWndTest, TheMoviePresetsAddTheirResolutionHints)
@@ -216,8 +224,8 @@ TEST_F(ExportWndTest, NamesThatCannotBeFileNamesAreRefused)
         const char* fieldName;
         QString name;
     } cases[] = {
-        {2, "edtVideoName_", "Trip/2024"}, {3, "edtVideoName_", ".."},  {4, "edtVideoName_", "a\\b"},
-        {1, "edtVideoName_", "tab\there"},  {0, "edtDVDName_", "Disc/1"}, {0, "edtDVDName_", QString(230, QChar('x'))},
+        {2, "edtVideoName_", "Trip/2024"}, {3, "edtVideoName_", ".."},   {4, "edtVideoName_", "a\\b"},
+        {1, "edtVideoName_", "tab\there"}, {0, "edtDVDName_", "Disc/1"}, {0, "edtDVDName_", QString(230, QChar('x'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -58,8 +58,8 @@ CXFFMovieFileOutputFormat movieFormat(int width, int height)
     return f;
 }
 
-std::shared_ptr<TimelineOutputMusicItem> piece(const QString& path, double start, double duration,
-                                               double fadeIn = 0, double volume = 1, double mediaStart = 0)
+std::shared_ptr<TimelineOutputMusicItem> piece(const QString& path, double start, double duration, double fadeIn = 0,
+                                               double volume = 1, double mediaStart = 0)
 {
     auto item = TimelineOutputMusicItem::create();
     item->setPath(path);
@@ -117,7 +117,9 @@ TEST_F(TimelineExportTest, ThreeSecondsGiveNinetyFramesWithSoundEvenWithoutAudio
     EXPECT_EQ(converter.progress(), 1.0);
 
     const Size size = g_exportSize();
-    timeline.picture = [&](double t) { return grey(t / 3.0, static_cast<int>(size.width), static_cast<int>(size.height)); };
+    timeline.picture = [&](double t) {
+        return grey(t / 3.0, static_cast<int>(size.width), static_cast<int>(size.height));
+    };
     converter.setFormat(movieFormat(static_cast<int>(size.width), static_cast<int>(size.height)));
     const QString out = dir.filePath("movie.mov");
     ASSERT_TRUE(run(converter, out));
@@ -214,7 +216,7 @@ public:
     }
 
 private:
-    rlimit previous_ {};
+    rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
 
@@ -339,7 +341,8 @@ TEST_F(TimelineExportTest, FailuresAreReportedAndNeverTakeAnExistingFile)
         {"no stream opens", unusable, dir.filePath("unusable.mov"), "no stream"},
         {"the folder is a file", movieFormat(160, 120), dir.filePath("afile/sub/out.mov"), "does not exist"},
         {"a missing folder", movieFormat(160, 120), dir.filePath("missing/out.mov"), "does not exist"},
-        {"a folder that cannot be written", movieFormat(160, 120), QStringLiteral("/proc/out.mov"), "cannot be written"},
+        {"a folder that cannot be written", movieFormat(160, 120), QStringLiteral("/proc/out.mov"),
+         "cannot be written"},
         {"no container extension", movieFormat(160, 120), dir.filePath("out"), "no known movie file extension"},
         {"an unknown extension", movieFormat(160, 120), dir.filePath("out.xyz"), "no known movie file extension"},
         {"a file is at the path", movieFormat(160, 120), dir.filePath("existing.mov"), "already"},

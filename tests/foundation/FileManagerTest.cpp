@@ -53,7 +53,8 @@ TEST_F(FileManagerTest, LinkSharesTheInodeAndFallsBackToACopy)
     // Across file systems where the machine has two (the shared-memory folder usually is one).
     QTemporaryDir other(QStringLiteral("/dev/shm/appkit-test-XXXXXX"));
     if (other.isValid()) {
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         ::stat(QFile::encodeName(dir.path()).constData(), &a);
         ::stat(QFile::encodeName(other.path()).constData(), &b);
         const QString dst = other.filePath("a.jpg");
@@ -78,7 +79,9 @@ TEST_F(FileManagerTest, RecursiveRemoveDoesNotFollowAPlantedLink)
     writeFile(outside.filePath("precious.txt"), "keep me");
     ASSERT_TRUE(FileManager::createDirectory(path("work/deeper"), true));
     writeFile(path("work/deeper/scratch.tmp"), "x");
-    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(path("work/deeper/link")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
+                        QFile::encodeName(path("work/deeper/link")).constData()),
+              0);
     ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath("precious.txt")).constData(),
                         QFile::encodeName(path("work/file-link")).constData()),
               0);
@@ -89,7 +92,8 @@ TEST_F(FileManagerTest, RecursiveRemoveDoesNotFollowAPlantedLink)
     EXPECT_EQ(readFile(outside.filePath("precious.txt")), QByteArray("keep me"));
 
     // A link given directly is removed itself.
-    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(path("top-link")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(path("top-link")).constData()),
+              0);
     ASSERT_TRUE(FileManager::removeItem(path("top-link"), &error));
     EXPECT_TRUE(QFileInfo::exists(outside.filePath("precious.txt")));
 
@@ -152,8 +156,8 @@ TEST_F(FileManagerTest, FaultHookFailsTheChosenOperationsWithoutChangingAnything
 {
     writeFile(path("src"), "data");
     FileManager::setFaultHook([](FileManager::Operation op, const QString&) {
-        return op == FileManager::Operation::Link || op == FileManager::Operation::Copy ||
-               op == FileManager::Operation::Remove;
+        return op == FileManager::Operation::Link || op == FileManager::Operation::Copy
+               || op == FileManager::Operation::Remove;
     });
     QString error;
     EXPECT_FALSE(FileManager::linkOrCopyItem(path("src"), path("dst"), &error));

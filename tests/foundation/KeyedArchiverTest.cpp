@@ -130,8 +130,13 @@ TEST_F(KeyedArchiverTest, RoundTripsEveryValueType)
     s->picture = checkerImage();
     s->child = std::make_shared<Sample>();
     s->child->name = "inner";
-    s->list = {qint64(1), 2.5, true, QString("s"), QVariant::fromValue(QColor(Qt::blue)),
-               archiveObjectValue(std::make_shared<Sample>()), QVariantList{QString("nested")}};
+    s->list = {qint64(1),
+               2.5,
+               true,
+               QString("s"),
+               QVariant::fromValue(QColor(Qt::blue)),
+               archiveObjectValue(std::make_shared<Sample>()),
+               QVariantList{QString("nested")}};
     // A plain dictionary that happens to hold "$class" must not read back as a record.
     s->dict = {{"$class", QString("TestSample")}, {"x", qint64(3)}};
 
@@ -251,9 +256,13 @@ TEST_F(KeyedArchiverTest, CorruptArchivesFailCleanly)
         {"plain dictionary where a record belongs", rawArchive(sampleDict({{"child", QVariantMap{}}})), "child"},
         {"record of another class", rawArchive(sampleDict({{"child", QVariantMap{{"$class", "TestOther"}}}})), "child"},
         {"record where a dictionary belongs", rawArchive(sampleDict({{"dict", sampleDict({})}})), "dict"},
-        {"colour with text components", rawArchive(sampleDict({{"colour", QVariantMap{{"$class", "Color"}, {"r", "x"}}}})), "colour"},
-        {"picture that is not PNG", rawArchive(sampleDict({{"picture", QVariantMap{{"$class", "Image"}, {"data", QByteArray("nope")}}}})), "picture"},
-        {"list of records holding a number", rawArchive(QVariantMap{{"$class", "TestOther"}, {"samples", QVariantList{qint64(1)}}}), "samples"},
+        {"colour with text components",
+         rawArchive(sampleDict({{"colour", QVariantMap{{"$class", "Color"}, {"r", "x"}}}})), "colour"},
+        {"picture that is not PNG",
+         rawArchive(sampleDict({{"picture", QVariantMap{{"$class", "Image"}, {"data", QByteArray("nope")}}}})),
+         "picture"},
+        {"list of records holding a number",
+         rawArchive(QVariantMap{{"$class", "TestOther"}, {"samples", QVariantList{qint64(1)}}}), "samples"},
         {"deep nesting", rawArchive(deep), "deep"},
     };
     for (const Case& c : cases) {

@@ -64,7 +64,8 @@ TEST(NotificationCenter, ObserverThatDiesIsRemoved)
     NotificationCenter center;
     int calls = 0;
     {
-        NotificationToken token = center.addObserver(QStringLiteral("N"), nullptr, [&](const Notification&) { ++calls; });
+        NotificationToken token = center.addObserver(QStringLiteral("N"), nullptr,
+                                                     [&](const Notification&) { ++calls; });
         center.postNotification(QStringLiteral("N"));
     }
     auto owner = std::make_unique<QObject>();

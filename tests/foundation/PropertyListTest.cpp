@@ -22,7 +22,8 @@ QVariantMap everyType()
         {"negative", qint64(-123456789012)},
         {"max", std::numeric_limits<qint64>::max()},
         {"real", 3.25},
-        {"string", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93")},
+        {"string", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                     "e \xe2\x9c\x93")},
         {"empty", QString("")},
         {"markup & <keys>", QString("a < b && c > \"d\"")},
         {"data", QByteArray("\x00\x01\xff", 3)},
@@ -170,7 +171,8 @@ TEST(PropertyListTest, SharedObjectsWithinLimitsAreRead)
 TEST(PropertyListTest, WritingAnUnsupportedValueFails)
 {
     QString error;
-    EXPECT_TRUE(PropertyList::write(QVariantMap{{"point", QPointF(1, 2)}}, PropertyList::Format::Binary, &error).isEmpty());
+    EXPECT_TRUE(
+        PropertyList::write(QVariantMap{{"point", QPointF(1, 2)}}, PropertyList::Format::Binary, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -185,7 +187,8 @@ TEST(PropertyListTest, WriteFileReplacesByRenameAndLeavesHardLinksAlone)
     ASSERT_TRUE(PropertyList::writeFile(QVariantMap{{"v", qint64(2)}}, path));
     EXPECT_EQ(PropertyList::readFile(path).toMap().value("v").toLongLong(), 2);
     EXPECT_EQ(PropertyList::readFile(link).toMap().value("v").toLongLong(), 1);
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ::stat(QFile::encodeName(path).constData(), &a);
     ::stat(QFile::encodeName(link).constData(), &b);
     EXPECT_NE(a.st_ino, b.st_ino);
@@ -236,7 +239,12 @@ TEST(PropertyListTest, ReadFileRefusesSpecialFilesLoopsAndOversizedFiles)
 TEST(PropertyListTest, StringsAndKeysHoldingNulCharactersAreRead)
 {
     // A dictionary {"k\0": "a\0b"} and a UTF-16 string holding U+0000: read, not refused by an abort.
-    const QByteArray ascii = binaryPlist({{"\xD1", {1, 2}}, {QByteArray("\x52k\0", 4), {}}, {QByteArray("\x53" "a\0b", 5), {}}});
+    const QByteArray ascii = binaryPlist({{"\xD1", {1, 2}},
+                                          {QByteArray("\x52k\0", 4), {}},
+                                          {QByteArray("\x53"
+                                                      "a\0b",
+                                                      5),
+                                           {}}});
     const QVariantMap map = PropertyList::read(ascii).toMap();
     EXPECT_EQ(map.value(QString("k") + QChar(0)).toString(), QString("a") + QChar(0) + "b");
 

@@ -152,17 +152,17 @@ TEST(DVDAuthoringXml, TitlesChainLoopOrReturnToTheMenu)
     Halvern dvd;
     dvd.setTitles({one, two});
     dvd.updateDVDMenu();
-    EXPECT_EQ(postsAndButtons(dvd), (QStringList {QStringLiteral("fpc:jump title 1;"), QStringLiteral("post:jump title 2;"),
-                                                  QStringLiteral("post:exit;")}));
+    EXPECT_EQ(postsAndButtons(dvd), (QStringList{QStringLiteral("fpc:jump title 1;"),
+                                                 QStringLiteral("post:jump title 2;"), QStringLiteral("post:exit;")}));
     dvd.setLoopVideo(true);
     EXPECT_EQ(postsAndButtons(dvd).last(), QStringLiteral("post:jump title 1;"));
 
     dvd.setCurrentMenu(HalvernResource::share().menus().front());
     dvd.updateDVDMenu();
     EXPECT_EQ(postsAndButtons(dvd),
-              (QStringList {QStringLiteral("fpc:jump titleset 1 menu;"), QStringLiteral("button:jump title 1;"),
-                            QStringLiteral("button:jump title 2;"), QStringLiteral("post:jump cell 1;"),
-                            QStringLiteral("post:call menu;"), QStringLiteral("post:call menu;")}));
+              (QStringList{QStringLiteral("fpc:jump titleset 1 menu;"), QStringLiteral("button:jump title 1;"),
+                           QStringLiteral("button:jump title 2;"), QStringLiteral("post:jump cell 1;"),
+                           QStringLiteral("post:call menu;"), QStringLiteral("post:call menu;")}));
 }
 
 TEST_F(DVDAuthoring, MenuWithOrWithoutMusicLoopsAndItsButtonPlaysTitleOne)
@@ -242,7 +242,7 @@ TEST_F(DVDAuthoring, HostileNamesReachTheToolsOnlyEscaped)
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("vob"))
             files << reader.attributes().value(QStringLiteral("file")).toString();
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    EXPECT_EQ(files, QStringList {QStringLiteral("title0.dvd")});
+    EXPECT_EQ(files, QStringList{QStringLiteral("title0.dvd")});
 
     DVDFSMake fs;
     fs.dvd(dvd, work);
@@ -362,7 +362,7 @@ TEST_F(DVDAuthoring, CancelWhileTheImageIsWrittenStopsTheToolAndLeavesNoImage)
 
 TEST(HalvernTool, CancelKillsTheRunningToolPromptly)
 {
-    std::atomic<bool> cancel {false};
+    std::atomic<bool> cancel{false};
     halvern::ToolRun run;
     run.program = QStringLiteral("sleep");
     run.arguments = {QStringLiteral("30")};
@@ -381,7 +381,7 @@ TEST(HalvernTool, CancelKillsTheRunningToolPromptly)
 
 TEST(HalvernTool, ExitStatusAndMissingProgramsAreReported)
 {
-    std::atomic<bool> cancel {false};
+    std::atomic<bool> cancel{false};
     halvern::ToolRun fails;
     fails.program = QStringLiteral("false");
     const auto failed = halvern::runTool(fails, cancel);
@@ -399,7 +399,7 @@ TEST(HalvernTool, ExitStatusAndMissingProgramsAreReported)
 // without a report (the sanitizer once lost sight of the runner's locks after the child started).
 TEST(HalvernTool, RunnerThreadStillSynchronisesAfterARun)
 {
-    std::atomic<bool> cancel {false};
+    std::atomic<bool> cancel{false};
     halvern::ToolRun run;
     run.program = QStringLiteral("true");
     ASSERT_EQ(halvern::runTool(run, cancel).exitCode, 0);

@@ -115,7 +115,7 @@ struct RecordingDelegate : DVDBurnNotificationDelegate {
 
 TEST(DVDBurnNotification, TellsWhetherDrivesOrOnlyDiscsChanged)
 {
-    std::vector<DVDBurnNotification::DriveState> drives {{QStringLiteral("/dev/sr0"), 1}};
+    std::vector<DVDBurnNotification::DriveState> drives{{QStringLiteral("/dev/sr0"), 1}};
     DVDBurnNotification notification([&] { return drives; });
     RecordingDelegate delegate;
     notification.setDelegate(&delegate);

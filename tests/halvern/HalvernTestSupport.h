@@ -15,7 +15,9 @@ namespace halverntest {
 class ColourTitle : public HalvernTitle {
 public:
     ColourTitle(QString name, QColor colour, QString file = {})
-        : name_(std::move(name)), colour_(colour), file_(std::move(file)) {}
+        : name_(std::move(name)), colour_(colour), file_(std::move(file))
+    {
+    }
     QString name() const override { return name_; }
     QString outputTitleFile() const override { return file_; }
     void fillImageAtTime(int64_t, QImage& context) override { context.fill(colour_); }

@@ -101,7 +101,10 @@ void TestTimeline::willDeleteProject()
     music.clear();
 }
 
-void TestTimeline::didUpdateProjectName(const QString& name) { log.record(QStringLiteral("didUpdateProjectName(%1)").arg(name)); }
+void TestTimeline::didUpdateProjectName(const QString& name)
+{
+    log.record(QStringLiteral("didUpdateProjectName(%1)").arg(name));
+}
 
 void TestTimeline::saveAllDateIntoDic(QVariantMap& dic)
 {
@@ -136,7 +139,10 @@ void TestBrowser::reloadProjectInfosWithAnimation(bool animated)
     log.record(QStringLiteral("reload(%1)").arg(animated ? "animated" : "still"));
 }
 
-void TestBrowser::updateProjectInfoAtIndex(qsizetype index) { log.record(QStringLiteral("update(%1)").arg(index)); }
+void TestBrowser::updateProjectInfoAtIndex(qsizetype index)
+{
+    log.record(QStringLiteral("update(%1)").arg(index));
+}
 
 void TestBrowser::makeProjectInfoApplied(const ProjectInfoItemPtr& header, bool isApplied)
 {
@@ -164,7 +170,10 @@ FaultInjection::FaultInjection(Predicate fails)
     });
 }
 
-FaultInjection::~FaultInjection() { FileManager::setFaultHook(nullptr); }
+FaultInjection::~FaultInjection()
+{
+    FileManager::setFaultHook(nullptr);
+}
 
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {

@@ -78,7 +78,8 @@ TEST_F(PhotoTrackStoreTest, SavedTrackComesBackWholeAfterALaunch)
     const QList<QByteArray> bytes = photoBytes();
     ASSERT_TRUE(store->saveProjectFrom(*trackTimeline));
     const QString folder = openFolder();
-    EXPECT_EQ(entries(folder), (QStringList{"ProjectData", "ProjectInfo", "SourceImage1", "SourceImage2", "SourceImage3"}));
+    EXPECT_EQ(entries(folder),
+              (QStringList{"ProjectData", "ProjectInfo", "SourceImage1", "SourceImage2", "SourceImage3"}));
 
     launchWithTrack();
     ASSERT_EQ(trackTimeline->track.model().aryTemplateItems().size(), 3u);
@@ -100,7 +101,8 @@ TEST_F(PhotoTrackStoreTest, FailedSaveLeavesTheTrackPointingAtItsMedia)
     const QList<QByteArray> bytes = photoBytes();
     {
         FaultInjection faults([](FileManager::Operation op, const QString& p) {
-            return (op == FileManager::Operation::Link || op == FileManager::Operation::Copy) && p.endsWith("/SourceImage2");
+            return (op == FileManager::Operation::Link || op == FileManager::Operation::Copy)
+                   && p.endsWith("/SourceImage2");
         });
         EXPECT_FALSE(store->saveProjectFrom(*trackTimeline));
     }

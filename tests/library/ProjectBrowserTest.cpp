@@ -50,10 +50,7 @@ protected:
             ys << tile->view()->frame().origin.y;
         return ys;
     }
-    void finishAnimation()
-    {
-        QTest::qWait(int(browserController->dAnimationDuration() * 1000) + 150);
-    }
+    void finishAnimation() { QTest::qWait(int(browserController->dAnimationDuration() * 1000) + 150); }
 
     std::unique_ptr<UniversalMediaViewController> panel;
     ProjectInfoSetViewController* browserController = nullptr;
@@ -67,7 +64,8 @@ TEST_F(ProjectBrowserTest, FirstLaunchTileIsChosenAndAppliedAndFillsTheTopRow)
     auto* tile = browserController->tiles()[0];
     EXPECT_TRUE(tile->isChoosen());
     EXPECT_TRUE(tile->isApplied());
-    EXPECT_EQ(tile->view()->frame(), makeRect(0, scrollHeight() - 86, browserController->sclProjectInfoViews()->bounds().size.width, 86));
+    EXPECT_EQ(tile->view()->frame(),
+              makeRect(0, scrollHeight() - 86, browserController->sclProjectInfoViews()->bounds().size.width, 86));
     EXPECT_EQ(browserController->vInfoDocumentView()->frame().size.height, scrollHeight());
     EXPECT_EQ(tile->edtInfoName()->text(), "New Project");
     EXPECT_EQ(tile->tldInfoLength()->text(), "00:00:00");
@@ -166,7 +164,8 @@ TEST_F(ProjectBrowserTest, FailedDeleteBringsTheTileBack)
     auto* closedTile = browserController->tiles()[1];
     const QString date = closedTile->oProjectInfo()->strProjectCreationDate();
     {
-        FaultInjection faults([](FileManager::Operation op, const QString&) { return op == FileManager::Operation::Rename; });
+        FaultInjection faults(
+            [](FileManager::Operation op, const QString&) { return op == FileManager::Operation::Rename; });
         browserController->deleteProjectInfoFrom(closedTile);
     }
     ASSERT_EQ(browserController->tiles().size(), 2);

@@ -14,7 +14,10 @@
 
 namespace {
 
-QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm:ss"); }
+QDateTime at(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm:ss");
+}
 
 // The header's field dictionary inside its archive.
 QVariantMap archivedFields(const ProjectInfoItemPtr& header)
@@ -54,7 +57,8 @@ TEST(ProjectInfoItemTest, NewHeaderHasTheDocumentedValuesAndADateIdentity)
 TEST(ProjectInfoItemTest, SystemClockDateHasTheFixedForm)
 {
     const QString date = ProjectInfoItem::currentDateString();
-    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(date).hasMatch()) << date.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(date).hasMatch())
+        << date.toStdString();
     EXPECT_TRUE(ProjectInfoItem::isProjectDateName(date));
 }
 
@@ -64,10 +68,19 @@ TEST(ProjectInfoItemTest, OnlyRealDatesOfTheFixedFormNameProjects)
         const char* name;
         bool valid;
     } cases[] = {
-        {"2026-12-31 23:59:59", true}, {"2024-02-29 00:00:00", true}, {"2023-02-29 00:00:00", false},
-        {"2026-13-01 00:00:00", false}, {"2026-01-01 24:00:00", false}, {"2026-01-01 00:00", false},
-        {"", false}, {"..", false}, {"/", false}, {"2026-01-01 00:00:00/..", false},
-        {"../2026-01-01 00:00:00", false}, {" 2026-01-01 00:00:00", false}, {"2026-01-01T00:00:00", false},
+        {"2026-12-31 23:59:59", true},
+        {"2024-02-29 00:00:00", true},
+        {"2023-02-29 00:00:00", false},
+        {"2026-13-01 00:00:00", false},
+        {"2026-01-01 24:00:00", false},
+        {"2026-01-01 00:00", false},
+        {"", false},
+        {"..", false},
+        {"/", false},
+        {"2026-01-01 00:00:00/..", false},
+        {"../2026-01-01 00:00:00", false},
+        {" 2026-01-01 00:00:00", false},
+        {"2026-01-01T00:00:00", false},
         {"TemporarySaveDirectory", false},
     };
     for (const Case& c : cases)
@@ -104,7 +117,8 @@ TEST(ProjectInfoItemTest, ArchiveWritesEveryKeyAndRestampsTheModificationDateInM
     EXPECT_EQ(fields.value("PI_ProjectSlideZoomValue").toDouble(), 0.4);
 
     librarytest::registerTestClasses();
-    auto back = KeyedUnarchiver::unarchiveRootObject<ProjectInfoItem>(KeyedArchiver::archivedDataWithRootObject(header));
+    auto back = KeyedUnarchiver::unarchiveRootObject<ProjectInfoItem>(
+        KeyedArchiver::archivedDataWithRootObject(header));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->strProjectName(), "Holiday");
     EXPECT_EQ(back->szProjectResolution(), makeSize(1920, 1080));

@@ -21,7 +21,10 @@ const char* const kChildFolderVariable = "STORE_KILL_CHILD_FOLDER";
 const char* const kReady = "STORE-KILL-CHILD-READY";
 
 // The version a timeline holds: odd versions have the last photo dropped.
-size_t photoItemsOf(qint64 version) { return size_t(kPhotos - (version % 2) + 2); }
+size_t photoItemsOf(qint64 version)
+{
+    return size_t(kPhotos - (version % 2) + 2);
+}
 
 // Turns the open project into the next version and saves it.
 bool saveNextVersion(TestTimeline& timeline, ProjectStore& store, const QList<std::shared_ptr<PhotoLineItem>>& all)
@@ -85,7 +88,8 @@ TEST_F(ProjectStoreKillTest, KillAtRandomMomentsLosesNoProject)
 {
     if (!qgetenv(kChildFolderVariable).isEmpty())
         GTEST_SKIP();
-    const int kills = qEnvironmentVariableIsSet("STORE_KILL_COUNT") ? qEnvironmentVariableIntValue("STORE_KILL_COUNT") : 100;
+    const int kills = qEnvironmentVariableIsSet("STORE_KILL_COUNT") ? qEnvironmentVariableIntValue("STORE_KILL_COUNT")
+                                                                    : 100;
 
     launch();
     const auto all = makeMedia();
@@ -130,15 +134,15 @@ TEST_F(ProjectStoreKillTest, KillAtRandomMomentsLosesNoProject)
         launch();
         QString why;
         const auto header = store->oCurrentProjectInfoItem();
-        const bool whole = store->numberOfProjectInfos() == 1 && header && openFolder() == project &&
-                           entries(storeFolder) == QStringList{QFileInfo(project).fileName()} &&
-                           timeline->openedWithDictionary && mediaPresent(*timeline, &why) &&
-                           header->strProjectName() == QStringLiteral("v%1").arg(timeline->version) &&
-                           timeline->photos.size() == photoItemsOf(timeline->version) && timeline->music.size() == 1;
+        const bool whole = store->numberOfProjectInfos() == 1 && header && openFolder() == project
+                           && entries(storeFolder) == QStringList{QFileInfo(project).fileName()}
+                           && timeline->openedWithDictionary && mediaPresent(*timeline, &why)
+                           && header->strProjectName() == QStringLiteral("v%1").arg(timeline->version)
+                           && timeline->photos.size() == photoItemsOf(timeline->version) && timeline->music.size() == 1;
         if (!whole) {
             ++lost;
-            ADD_FAILURE() << "kill " << kill << ": " << why.toStdString() << " listed "
-                          << store->numberOfProjectInfos() << " entries " << entries(storeFolder).join(", ").toStdString();
+            ADD_FAILURE() << "kill " << kill << ": " << why.toStdString() << " listed " << store->numberOfProjectInfos()
+                          << " entries " << entries(storeFolder).join(", ").toStdString();
         }
         store.reset();
     }

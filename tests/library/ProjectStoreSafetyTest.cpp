@@ -86,7 +86,8 @@ TEST_F(ProjectStoreSafetyTest, AFailureAtAnySaveStepKeepsTheProjectAsItWas)
         {"timeline archive", [&](Op op, const QString& p) { return op == Op::Write && p == temp + "/ProjectData"; }},
         {"header archive", [&](Op op, const QString& p) { return op == Op::Write && p == temp + "/ProjectInfo"; }},
         {"flush", [&](Op op, const QString& p) { return op == Op::Synchronize && p == temp; }},
-        {"project to backup", [&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Rename && p == backup); }},
+        {"project to backup",
+         [&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Rename && p == backup); }},
         {"save into place",
          [&, n = std::make_shared<int>(0)](Op op, const QString& p) {
              return op == Op::Exchange || (op == Op::Rename && p == project && (*n)++ == 0);
@@ -125,7 +126,8 @@ TEST_F(ProjectStoreSafetyTest, SwapFailingHalfWayLeavesAWholeProjectForTheNextLa
     makeSavedProject();
     {
         // Neither the save nor the old state can be renamed into place: the project folder is gone.
-        FaultInjection faults([&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Rename && p == project); });
+        FaultInjection faults(
+            [&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Rename && p == project); });
         EXPECT_FALSE(timeline->save());
     }
     EXPECT_FALSE(QFileInfo::exists(project));
@@ -140,7 +142,8 @@ TEST_F(ProjectStoreSafetyTest, FailuresAfterTheSwapAreNoFailureOfTheSave)
     const FaultCase cases[] = {
         {"no exchange", [](Op op, const QString&) { return op == Op::Exchange; }},
         {"old copy stays", [&](Op op, const QString& p) { return op == Op::Remove && p == temp; }},
-        {"backup stays", [&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Remove && p == backup); }},
+        {"backup stays",
+         [&](Op op, const QString& p) { return op == Op::Exchange || (op == Op::Remove && p == backup); }},
         {"store folder flush", [&](Op op, const QString& p) { return op == Op::Synchronize && p == storeFolder; }},
     };
     for (const FaultCase& c : cases) {
@@ -151,8 +154,7 @@ TEST_F(ProjectStoreSafetyTest, FailuresAfterTheSwapAreNoFailureOfTheSave)
             EXPECT_TRUE(timeline->save());
         }
         EXPECT_EQ(mediaBytes(), mediaBefore);
-        EXPECT_EQ(entries(project),
-                  (QStringList{"ProjectData", "ProjectInfo", "SourceImage1", "Video1", "song.mp3"}));
+        EXPECT_EQ(entries(project), (QStringList{"ProjectData", "ProjectInfo", "SourceImage1", "Video1", "song.mp3"}));
     }
     EXPECT_TRUE(alerts.records().empty());
     expectOneWholeProjectAfterRelaunch(2);
@@ -179,7 +181,12 @@ TEST_F(ProjectStoreSafetyTest, LeftoversOfAnInterruptedSwapAreRecoveredOrRemoved
     };
     const Case cases[] = {
         // Killed while filling the temporary folder: the project stands, the leftover goes.
-        {"stale temporary folder", [&] { QDir().mkpath(temp); writeFile(temp + "/SourceImage9", "stale"); }, "New Project"},
+        {"stale temporary folder",
+         [&] {
+             QDir().mkpath(temp);
+             writeFile(temp + "/SourceImage9", "stale");
+         },
+         "New Project"},
         {"complete temporary folder beside the project", [&] { copyProject(temp, "newer"); }, "New Project"},
         {"backup beside the project", [&] { copyProject(backup, "older"); }, "New Project"},
         // Killed between the two renames: the temporary folder is the newest whole state.
@@ -190,7 +197,12 @@ TEST_F(ProjectStoreSafetyTest, LeftoversOfAnInterruptedSwapAreRecoveredOrRemoved
              FileManager::removeItem(project);
          },
          "newer"},
-        {"backup alone", [&] { copyProject(backup, "older"); FileManager::removeItem(project); }, "older"},
+        {"backup alone",
+         [&] {
+             copyProject(backup, "older");
+             FileManager::removeItem(project);
+         },
+         "older"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,8 +291,8 @@ TEST_F(ProjectStoreSafetyTest, FoldersThatAreNotWhatTheirNamesSayAreNotListedAnd
 TEST_F(ProjectStoreSafetyTest, DamagedTimelineIsNeverOpenedForEditing)
 {
     writeProjectFolder(storeFolder, "2026-01-01 10:00:00", "2026-01-01 10:00:00", "2026-01-01 10:00:00", "Good");
-    const QString damaged =
-        writeProjectFolder(storeFolder, "2026-01-02 10:00:00", "2026-01-02 10:00:00", "2026-02-01 10:00:00", "Damaged");
+    const QString damaged = writeProjectFolder(storeFolder, "2026-01-02 10:00:00", "2026-01-02 10:00:00",
+                                               "2026-02-01 10:00:00", "Damaged");
     writeFile(damaged + "/ProjectData.new", "bplist00 garbage");
     ASSERT_TRUE(FileManager::removeItem(damaged + "/ProjectData"));
     ASSERT_TRUE(FileManager::renameItem(damaged + "/ProjectData.new", damaged + "/ProjectData"));
@@ -311,8 +323,8 @@ TEST_F(ProjectStoreSafetyTest, DamagedTimelineIsNeverOpenedForEditing)
 
 TEST_F(ProjectStoreSafetyTest, MissingTimelineOpensAsAnEmptyTimeline)
 {
-    const QString folder =
-        writeProjectFolder(storeFolder, "2026-01-01 10:00:00", "2026-01-01 10:00:00", "2026-01-01 10:00:00", "Bare");
+    const QString folder = writeProjectFolder(storeFolder, "2026-01-01 10:00:00", "2026-01-01 10:00:00",
+                                              "2026-01-01 10:00:00", "Bare");
     FileManager::removeItem(folder + "/ProjectData");
     launch();
     EXPECT_EQ(store->oCurrentProjectInfoItem()->strProjectName(), "Bare");

@@ -30,7 +30,10 @@ public:
     void didUpdateProjectName(const QString& name) override { log.record("renamed(" + name + ")"); }
 };
 
-QPoint qtPoint(QWidget* w, double x, double yFromBottom) { return QPoint(int(x), int(w->height() - yFromBottom)); }
+QPoint qtPoint(QWidget* w, double x, double yFromBottom)
+{
+    return QPoint(int(x), int(w->height() - yFromBottom));
+}
 
 class ProjectTileTest : public testing::Test {
 protected:
@@ -70,7 +73,8 @@ TEST_F(ProjectTileTest, TextsShowLengthSizeAndDate)
 
 TEST_F(ProjectTileTest, PreviewFillsItsBoxCutEquallyAndRounded)
 {
-    const QSize box(int(tile.vPreviewBackView()->bounds().size.width), int(tile.vPreviewBackView()->bounds().size.height));
+    const QSize box(int(tile.vPreviewBackView()->bounds().size.width),
+                    int(tile.vPreviewBackView()->bounds().size.height));
     // Wide: a red band at the far left and right that the cut removes; tall: the same at top and bottom.
     QImage wide(400, 100, QImage::Format_RGB32);
     wide.fill(Qt::green);

@@ -49,7 +49,8 @@ TEST(RecordAudioWndControllerTest, TheVolumeShowsTruncatedPercent)
     AudioDialog d(std::vector<AudioDevice>{});
     QSlider* slider = d.dialog.volumeSlider();
     ASSERT_NE(slider, nullptr);
-    for (const auto& [value, text] : {std::pair{505, "50%"}, std::pair{1000, "100%"}, std::pair{0, "0%"}, std::pair{9, "0%"}}) {
+    for (const auto& [value, text] :
+         {std::pair{505, "50%"}, std::pair{1000, "100%"}, std::pair{0, "0%"}, std::pair{9, "0%"}}) {
         slider->setValue(value);
         EXPECT_EQ(d.dialog.volumeLabel()->text().toStdString(), text) << value;
         EXPECT_DOUBLE_EQ(d.dialog.audioRecorder().recordVolume(), value / 1000.0);

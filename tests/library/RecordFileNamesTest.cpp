@@ -79,7 +79,8 @@ TEST(RecordFileNamesTest, FilingFailuresAreReported)
 
     touch(temp.filePath("take.m4a"));
     error.clear();
-    EXPECT_TRUE(RecordFileNames::fileRecording(temp.filePath("take.m4a"), temp.filePath("no/such/folder"), &error).isEmpty());
+    EXPECT_TRUE(
+        RecordFileNames::fileRecording(temp.filePath("take.m4a"), temp.filePath("no/such/folder"), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -57,7 +57,10 @@ struct Browser {
         controller.view()->resize(300, 400);
         controller.updateRecordDirectoryPath(folder);
     }
-    ~Browser() { waitFor([&] { return !controller.isMakingStills(); }, 10000); }
+    ~Browser()
+    {
+        waitFor([&] { return !controller.isMakingStills(); }, 10000);
+    }
     RecordImageBrowserView* grid() { return controller.vRecordImageBrowserView(); }
     RecordMediaViewController controller;
 };
@@ -121,7 +124,8 @@ TEST(RecordMediaViewControllerTest, DraggingThreeItemsGivesOneListOfThreePathsIn
     EXPECT_EQ(b.grid()->dragSelection(), unsigned(DragOperationMove));
     ASSERT_EQ(drags.requests().size(), 1u);
     const DragRequest& r = drags.requests()[0];
-    EXPECT_EQ(r.pasteboard.filenames(), (QStringList{dir.filePath("a.m4a"), dir.filePath("b.m4a"), dir.filePath("d.m4a")}));
+    EXPECT_EQ(r.pasteboard.filenames(),
+              (QStringList{dir.filePath("a.m4a"), dir.filePath("b.m4a"), dir.filePath("d.m4a")}));
     EXPECT_EQ(r.allowedOperations, unsigned(DragOperationMove | DragOperationCopy));
     // A move never makes the source delete anything.
     for (const char* name : {"a.m4a", "b.m4a", "d.m4a"})

@@ -29,8 +29,9 @@ namespace {
 
 QString shotPath(const QString& name)
 {
-    const QString folder = qEnvironmentVariableIsSet("STUDIO_SCREENSHOT_DIR") ? qEnvironmentVariable("STUDIO_SCREENSHOT_DIR")
-                                                                              : QCoreApplication::applicationDirPath() + "/screenshots";
+    const QString folder = qEnvironmentVariableIsSet("STUDIO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("STUDIO_SCREENSHOT_DIR")
+                               : QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);
     return QDir(folder).filePath(name);
 }
@@ -51,7 +52,8 @@ void save(QWidget* widget, const QString& name)
 
 void panelColours(RecordMediaViewController& c)
 {
-    c.setRecordBackColor(colorWithRGBA(0.16, 0.16, 0.16), whiteColor(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    c.setRecordBackColor(colorWithRGBA(0.16, 0.16, 0.16), whiteColor(),
+                         QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
 TEST(RecordScreenshotTest, VoiceoverDialog)

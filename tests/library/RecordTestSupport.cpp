@@ -9,8 +9,14 @@ extern "C" {
 
 namespace recordtest {
 
-TempPathScope::TempPathScope() : previous_(g_TempPath()) { setG_TempPath(dir_.path()); }
-TempPathScope::~TempPathScope() { setG_TempPath(previous_); }
+TempPathScope::TempPathScope() : previous_(g_TempPath())
+{
+    setG_TempPath(dir_.path());
+}
+TempPathScope::~TempPathScope()
+{
+    setG_TempPath(previous_);
+}
 
 AudioDevice toneDevice(double seconds, const QString& name)
 {
@@ -19,7 +25,8 @@ AudioDevice toneDevice(double seconds, const QString& name)
 
 VideoDevice testCamera(double seconds, const QString& name)
 {
-    return VideoDevice{name, QStringLiteral("lavfi"), QStringLiteral("testsrc=size=320x240:rate=30:duration=%1").arg(seconds)};
+    return VideoDevice{name, QStringLiteral("lavfi"),
+                       QStringLiteral("testsrc=size=320x240:rate=30:duration=%1").arg(seconds)};
 }
 
 std::shared_ptr<FixedRecordDevices> devices(std::vector<AudioDevice> audio, std::vector<VideoDevice> video)

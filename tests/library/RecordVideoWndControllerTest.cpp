@@ -29,7 +29,8 @@ public:
 };
 
 struct VideoDialog {
-    explicit VideoDialog(std::vector<AudioDevice> audio = {toneDevice()}, std::vector<VideoDevice> video = {testCamera()})
+    explicit VideoDialog(std::vector<AudioDevice> audio = {toneDevice()},
+                         std::vector<VideoDevice> video = {testCamera()})
     {
         provider = devices(std::move(audio), std::move(video));
         dialog.setDeviceProvider(provider);

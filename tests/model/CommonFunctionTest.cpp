@@ -1,6 +1,5 @@
 #include "model/CommonFunction.h"
 
-
 #include "support/TestSupport.h"
 
 #include <QPainter>
@@ -99,4 +98,3 @@ TEST(CommonFunctionTest, PictureHelpersKeepSizesAndCoverage)
     EXPECT_EQ(canvas.pixelColor(50, 50), QColor(Qt::red));
     EXPECT_EQ(canvas.pixelColor(50, 10), QColor(Qt::black)); // letterboxed: 100 x 50 in the middle
 }
-

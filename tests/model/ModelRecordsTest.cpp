@@ -41,11 +41,11 @@ TEST(MotionItem, CheckMotionInfoCommitsTheEditorCopiesWithinEachOther)
         double wantEndAt, wantFadeIn, wantFadeOut;
     };
     const Case cases[] = {
-        {5, 8, 6, 1, 5, 5, 0},         // end-at and ease-in held to the duration
-        {10, 4, 1.5, 3, 4, 1.5, 2.5},  // ease-out held to what end-at leaves
-        {6, 6, 1, 1, 6, 1, 1},         // nothing to hold
-        {0, 3, 2, 2, 0, 0, 0},         // zero duration collapses everything
-        {5, -1, 1, 1, -1, -1, 0},      // no lower bound: negative entries pass through
+        {5, 8, 6, 1, 5, 5, 0},        // end-at and ease-in held to the duration
+        {10, 4, 1.5, 3, 4, 1.5, 2.5}, // ease-out held to what end-at leaves
+        {6, 6, 1, 1, 6, 1, 1},        // nothing to hold
+        {0, 3, 2, 2, 0, 0, 0},        // zero duration collapses everything
+        {5, -1, 1, 1, -1, -1, 0},     // no lower bound: negative entries pass through
     };
     for (const Case& c : cases) {
         MotionItem m;
@@ -142,9 +142,9 @@ TEST(ImageCropItem, CroppedOnlyBeyondTheTolerance)
         double cx, cy, w, h;
         bool cropped;
     } cases[] = {
-        {0.5, 0.5, 1, 1, false},     {0.5004, 0.5, 1, 1, false}, {0.5011, 0.5, 1, 1, true},
-        {0.5, 0.4995, 1, 1, false},  {0.5, 0.498, 1, 1, true},   {0.5, 0.5, 0.9995, 1, false},
-        {0.5, 0.5, 1, 0.99, true},   {0.5, 0.5, 1.0011, 1, true}, {0.25, 0.5, 0.5, 1, true},
+        {0.5, 0.5, 1, 1, false},    {0.5004, 0.5, 1, 1, false},  {0.5011, 0.5, 1, 1, true},
+        {0.5, 0.4995, 1, 1, false}, {0.5, 0.498, 1, 1, true},    {0.5, 0.5, 0.9995, 1, false},
+        {0.5, 0.5, 1, 0.99, true},  {0.5, 0.5, 1.0011, 1, true}, {0.25, 0.5, 0.5, 1, true},
     };
     for (const auto& c : cases) {
         ImageCropItem crop;
@@ -194,8 +194,7 @@ TEST(MaskItem, MaskedByExactComparison)
     }
     MaskItem mask;
     mask.keepTheSameFrom({{"X", 0.1}, {"Y", 0.2}, {"Width", 0.3}});
-    EXPECT_EQ(mask.makeInfoDictionary(),
-              (QVariantMap{{"X", 0.1}, {"Y", 0.2}, {"Width", 0.3}, {"Height", 0.0}}));
+    EXPECT_EQ(mask.makeInfoDictionary(), (QVariantMap{{"X", 0.1}, {"Y", 0.2}, {"Width", 0.3}, {"Height", 0.0}}));
 }
 
 TEST(FilterItem, IdentityOnlyAtTheDefaults)
@@ -338,8 +337,11 @@ TEST(RecordArchives, EveryFieldRoundTrips)
     EXPECT_FALSE(c2->bIsFreeCroped());
 
     auto slideshow = std::make_shared<SlideshowItem>();
-    slideshow->updateWithTemplateInfo({{"QuartzName", "Album.qtz"}, {"QuartzIndex", "AlbumIndex.qtz"},
-                                       {"NormalDuration", 6.0}, {"FirstRatio", 1.5}, {"LastRatio", 2.0},
+    slideshow->updateWithTemplateInfo({{"QuartzName", "Album.qtz"},
+                                       {"QuartzIndex", "AlbumIndex.qtz"},
+                                       {"NormalDuration", 6.0},
+                                       {"FirstRatio", 1.5},
+                                       {"LastRatio", 2.0},
                                        {"VideoStartRatio", 0.25}});
     slideshow->setDMaxDuration(30);
     slideshow->setDDuration(4);

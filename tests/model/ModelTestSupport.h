@@ -93,7 +93,10 @@ private:
 // archive of another version of the program.
 class ForeignRecord : public Archivable {
 public:
-    ForeignRecord(QString className, QVariantMap fields) : m_className(std::move(className)), m_fields(std::move(fields)) {}
+    ForeignRecord(QString className, QVariantMap fields)
+        : m_className(std::move(className)), m_fields(std::move(fields))
+    {
+    }
     QString archiveClassName() const override { return m_className; }
     void encodeWithCoder(KeyedArchiver& coder) override;
 

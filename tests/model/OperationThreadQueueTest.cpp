@@ -31,8 +31,7 @@ TEST(OperationThreadQueueTest, OperationsFromTwoThreadsRunOneAtATimeInTheOrderAd
             queue.addOperation([&, ticket] {
                 const int now = ++running;
                 int seen = maxRunning.load();
-                while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
-                }
+                while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {}
                 if (ticket % 50 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 ran.push_back(ticket); // only the queue's thread touches it
@@ -135,7 +134,10 @@ TEST(OperationThreadQueueTest, DestroyingAQueueRunsWhatIsQueued)
 
 namespace {
 QStringList g_logged;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) { g_logged.append(message); }
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_logged.append(message);
+}
 } // namespace
 
 TEST(TryBlockTest, CatchesStandardExceptionsAndPassesOthersOn)
@@ -143,7 +145,8 @@ TEST(TryBlockTest, CatchesStandardExceptionsAndPassesOthersOn)
     bool caught = false;
     g_logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    const bool result = ExtentionPrivate::tryBlock([] { throw std::logic_error("bad frame"); }, [&] { caught = true; }, "receiver");
+    const bool result = ExtentionPrivate::tryBlock([] { throw std::logic_error("bad frame"); }, [&] { caught = true; },
+                                                   "receiver");
     qInstallMessageHandler(previous);
     EXPECT_FALSE(result);
     EXPECT_TRUE(caught);

@@ -102,8 +102,8 @@ TEST_F(PhotoItemTest, ALargePhotoDecodedReducedGivesTheSameThumbnail)
             if (std::abs(x - 40) < 3 || std::abs(y - 35) < 3)
                 continue; // the quadrant edges may fall a pixel apart
             const QColor a = thumb.pixelColor(x, y), b = whole.pixelColor(x, y);
-            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                              std::abs(a.blue() - b.blue())});
+            worst = std::max(
+                {worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
         }
     EXPECT_LE(worst, 12);
 }
@@ -172,12 +172,8 @@ TEST_F(PhotoItemTest, EditorStillOfAClip)
         std::vector<float> missing;
         std::vector<float> asked;
     } cases[] = {
-        {12, {}, {5}},
-        {12, {5}, {5, 11.8f}},
-        {12, {5, 11.8f}, {5, 11.8f, 0}},
-        {3, {}, {2.8f}},
-        {3, {2.8f}, {2.8f, 0}},
-        {0.1, {}, {0}},
+        {12, {}, {5}},   {12, {5}, {5, 11.8f}},  {12, {5, 11.8f}, {5, 11.8f, 0}},
+        {3, {}, {2.8f}}, {3, {2.8f}, {2.8f, 0}}, {0.1, {}, {0}},
     };
     for (const auto& c : cases) {
         auto clip = clipOf(c.length);
@@ -241,8 +237,8 @@ TEST_F(PhotoItemTest, TemplatesAcceptedByKind)
         const char* type;
         bool photo;
         bool text;
-    } cases[] = {{"QuartzType_Motion", true, true},    {"QuartzType_Transition", true, true},
-                 {"QuartzType_Subtitle", false, true}, {"QuartzType_Text", false, false},
+    } cases[] = {{"QuartzType_Motion", true, true},      {"QuartzType_Transition", true, true},
+                 {"QuartzType_Subtitle", false, true},   {"QuartzType_Text", false, false},
                  {"QuartzType_Slideshow", false, false}, {"", false, false}};
     for (const auto& c : cases) {
         const QVariantMap info{{"QuartzType", c.type}};

@@ -45,7 +45,10 @@ TEST(PictureFunctions, QuarterTurns)
     const struct {
         unsigned turns;
         double width, height;
-    } cases[] = {{1, 499, 1000}, {2, 1000, 500}, {3, 499, 1000}, {6, 1000, 500},
+    } cases[] = {{1, 499, 1000},
+                 {2, 1000, 500},
+                 {3, 499, 1000},
+                 {6, 1000, 500},
                  {static_cast<unsigned>(-1), 499, 1000}};
     for (const auto& c : cases) {
         const CIRect e = rotateCIImage(source, c.turns).extent();
@@ -192,12 +195,14 @@ TEST(Thumbnails, CoverCutsTheExcessAndFitLeavesBlackBars)
     EXPECT_EQ(cover.pixelColor(40, 69), QColor(Qt::green));
 
     // A tall picture covers by its width.
-    const QImage tall = PhotoLineItem::thumbnailOfImage(solidImage(100, 400, Qt::green), PhotoLineItem::ThumbnailFit::Cover);
+    const QImage tall = PhotoLineItem::thumbnailOfImage(solidImage(100, 400, Qt::green),
+                                                        PhotoLineItem::ThumbnailFit::Cover);
     EXPECT_EQ(tall.pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(tall.pixelColor(79, 69), QColor(Qt::green));
 
     // 400 x 100 fitted: 80 x 20 centred, black above and below.
-    const QImage fit = PhotoLineItem::thumbnailOfImage(solidImage(400, 100, Qt::green), PhotoLineItem::ThumbnailFit::Fit);
+    const QImage fit = PhotoLineItem::thumbnailOfImage(solidImage(400, 100, Qt::green),
+                                                       PhotoLineItem::ThumbnailFit::Fit);
     ASSERT_EQ(fit.size(), QSize(80, 70));
     EXPECT_EQ(fit.pixelColor(40, 10), QColor(Qt::black));
     EXPECT_EQ(fit.pixelColor(40, 35), QColor(Qt::green));
@@ -205,14 +210,15 @@ TEST(Thumbnails, CoverCutsTheExcessAndFitLeavesBlackBars)
     EXPECT_EQ(fit.pixelColor(0, 35), QColor(Qt::green));
 
     // Exactly 80:70 fills the thumbnail either way.
-    const QImage exact = PhotoLineItem::thumbnailOfImage(solidImage(160, 140, Qt::green), PhotoLineItem::ThumbnailFit::Fit);
+    const QImage exact = PhotoLineItem::thumbnailOfImage(solidImage(160, 140, Qt::green),
+                                                         PhotoLineItem::ThumbnailFit::Fit);
     EXPECT_EQ(exact.pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(exact.pixelColor(79, 69), QColor(Qt::green));
 
     EXPECT_TRUE(PhotoLineItem::thumbnailOfImage(CIImage(), PhotoLineItem::ThumbnailFit::Cover).isNull());
-    EXPECT_TRUE(PhotoLineItem::thumbnailOfImage(ImageExtention::imagewithColor(Qt::red),
-                                                PhotoLineItem::ThumbnailFit::Cover)
-                    .isNull());
+    EXPECT_TRUE(
+        PhotoLineItem::thumbnailOfImage(ImageExtention::imagewithColor(Qt::red), PhotoLineItem::ThumbnailFit::Cover)
+            .isNull());
 }
 
 TEST(Thumbnails, BitmapOfAPictureNeedsMoreThanOnePixel)

@@ -28,7 +28,8 @@ TEST(ServiceFakesTest, FakesRecordCallsInOrder)
     import.endLoadPhoto();
     TimelineEditDelegate& edit = wnd;
     edit.chooseItemType(4);
-    EXPECT_EQ(wnd.log.calls(), (QStringList{"startLoadPhoto(3)", "finishOneItemAdd", "endLoadPhoto", "chooseItemType(4)"}));
+    EXPECT_EQ(wnd.log.calls(),
+              (QStringList{"startLoadPhoto(3)", "finishOneItemAdd", "endLoadPhoto", "chooseItemType(4)"}));
     EXPECT_EQ(wnd.lastChooseType, 4);
     EXPECT_EQ(wnd.getScalePixelForTime(2), 24);
 
@@ -43,7 +44,8 @@ TEST(ServiceFakesTest, FakesRecordCallsInOrder)
     SinglePreviewControllerDelegate& picker = panel;
     picker.previewItemDidChangedToNewTitle("Fade.qtz");
     picker.previewItemDidChangedToNewTitle(QString());
-    EXPECT_EQ(panel.log.calls(), (QStringList{"previewItemDidChangedToNewTitle(Fade.qtz)", "previewItemDidChangedToNewTitle(nil)"}));
+    EXPECT_EQ(panel.log.calls(),
+              (QStringList{"previewItemDidChangedToNewTitle(Fade.qtz)", "previewItemDidChangedToNewTitle(nil)"}));
 
     QTemporaryDir dir;
     fakes::FakeProjectStore store;

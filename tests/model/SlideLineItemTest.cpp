@@ -39,8 +39,13 @@ protected:
 
 QVariantMap slideshowTemplate(double normal, double first, double last)
 {
-    return {{"QuartzType", "QuartzType_Slideshow"}, {"QuartzName", "Album.qtz"}, {"QuartzIndex", "AlbumIdx.qtz"},
-            {"NormalDuration", normal}, {"FirstRatio", first}, {"LastRatio", last}, {"VideoStartRatio", 0.3}};
+    return {{"QuartzType", "QuartzType_Slideshow"},
+            {"QuartzName", "Album.qtz"},
+            {"QuartzIndex", "AlbumIdx.qtz"},
+            {"NormalDuration", normal},
+            {"FirstRatio", first},
+            {"LastRatio", last},
+            {"VideoStartRatio", 0.3}};
 }
 
 } // namespace
@@ -52,11 +57,7 @@ TEST_F(SegmentTest, DurationsFollowThePhotosAndRatios)
         double perPhoto, first, last;
         double want;
     } cases[] = {
-        {4, 5, 1, 1, 20},
-        {4, 4, 1.5, 2, 22},
-        {1, 4, 1.5, 2, 6},
-        {2, 4, 1.5, 2, 14},
-        {0, 4, 1.5, 2, 0},
+        {4, 5, 1, 1, 20}, {4, 4, 1.5, 2, 22}, {1, 4, 1.5, 2, 6}, {2, 4, 1.5, 2, 14}, {0, 4, 1.5, 2, 0},
     };
     for (const auto& c : cases) {
         SlideLineItem segment;
@@ -118,7 +119,8 @@ TEST_F(SegmentTest, TemplatesAndMetaRatio)
     EXPECT_EQ(segment.slideshowMetaRatio(), 1);
 
     segment.useTransitionOrNot(false);
-    segment.updateTheInfoDic({{"QuartzType", "QuartzType_Transition"}, {"QuartzName", "Push.qtz"}, {"BestDuration", 2}});
+    segment.updateTheInfoDic(
+        {{"QuartzType", "QuartzType_Transition"}, {"QuartzName", "Push.qtz"}, {"BestDuration", 2}});
     EXPECT_TRUE(segment.isTransitionUsed());
     EXPECT_EQ(segment.transitionDuration(), 2);
     EXPECT_EQ(segment.transitionRenderInfoDic().value("QuartzName").toString(), "Push.qtz");

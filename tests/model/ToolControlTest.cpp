@@ -1,6 +1,5 @@
 #include "model/ToolControl.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,8 +13,8 @@ TEST(ToolControlTest, TimeLabels)
         const char *forMin, *total;
     };
     const Case cases[] = {
-        {0, "00:00", "00:00"},     {59, "00:59", "00:59"},   {3600, "00:00", "60:00"},
-        {3725, "02:05", "62:05"},  {6000, "40:00", "100:00"}, {61, "01:01", "01:01"},
+        {0, "00:00", "00:00"},    {59, "00:59", "00:59"},    {3600, "00:00", "60:00"},
+        {3725, "02:05", "62:05"}, {6000, "40:00", "100:00"}, {61, "01:01", "01:01"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToolControl::getTimeStringForMin(c.seconds), c.forMin) << c.seconds;
@@ -127,4 +126,3 @@ TEST(ToolControlTest, CreateImageForImageLetterboxesOnBlack)
     EXPECT_EQ(out.pixelColor(20, 20), QColor(Qt::white));
     EXPECT_EQ(out.pixelColor(20, 2), QColor(Qt::black));
 }
-

@@ -11,7 +11,10 @@ using mediafixtures::media;
 namespace {
 
 QStringList g_messages;
-void collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
+void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_messages << text;
+}
 
 // The log lines written while f runs.
 template <typename F>
@@ -79,9 +82,19 @@ TEST_F(VCMovieTest, KeyValueAccessCopiesTheRecordKeys)
     a->setWatermarkRect(makeRect(0.1, 0.2, 0.5, 0.25));
     a->setWatermarkText("mark");
     a->setWatermarkOpacity(0.5f);
-    const QStringList keys = {"trimStart", "trimStop", "fadeIn", "fadeOut", "enableWatermark", "watermarkType",
-        "watermarkText", "watermarkTextFont", "watermarkTextColor", "watermarkImage", "watermarkRectString",
-        "watermarkTextSizeString", "watermarkOpacity"};
+    const QStringList keys = {"trimStart",
+                              "trimStop",
+                              "fadeIn",
+                              "fadeOut",
+                              "enableWatermark",
+                              "watermarkType",
+                              "watermarkText",
+                              "watermarkTextFont",
+                              "watermarkTextColor",
+                              "watermarkImage",
+                              "watermarkRectString",
+                              "watermarkTextSizeString",
+                              "watermarkOpacity"};
     for (const QString& key : keys)
         EXPECT_TRUE(b->setValueForKey(a->valueForKey(key), key)) << key.toStdString();
     for (const QString& key : keys)
@@ -137,7 +150,10 @@ TEST_F(VCMovieTest, WatermarkReachesTheDecoderOnlyWhenSwitchedOn)
 
 TEST(Double2CXFFTimeTransformer, ConvertsBetweenTicksAndSeconds)
 {
-    EXPECT_DOUBLE_EQ(Double2CXFFTimeTransformer::transformedValue(QVariant::fromValue<qint64>(cx_default_time_base() * 3 / 2)).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(
+        Double2CXFFTimeTransformer::transformedValue(QVariant::fromValue<qint64>(cx_default_time_base() * 3 / 2))
+            .toDouble(),
+        1.5);
     EXPECT_EQ(Double2CXFFTimeTransformer::reverseTransformedValue(2.25).toLongLong(), cx_default_time_base() * 9 / 4);
     EXPECT_TRUE(Double2CXFFTimeTransformer::allowsReverseTransformation());
 }

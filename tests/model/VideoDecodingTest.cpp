@@ -46,7 +46,8 @@ TEST_F(VideoDecodingTest, PictureAtATime)
     ASSERT_TRUE(stills.loadMovieFromPath(media().colourClip));
     EXPECT_TRUE(stills.video()->isExportMovie());
     EXPECT_NEAR(stills.videoLength(), 3.0f, 0.1f);
-    const std::pair<float, char> cases[] = {{0.5f, 'r'}, {1.2f, 'g'}, {1.9f, 'g'}, {2.5f, 'b'}, {0.1f, 'r'}, {1.5f, 'g'}};
+    const std::pair<float, char> cases[] = {{0.5f, 'r'}, {1.2f, 'g'}, {1.9f, 'g'},
+                                            {2.5f, 'b'}, {0.1f, 'r'}, {1.5f, 'g'}};
     for (auto [t, colour] : cases) {
         const CIImage picture = stills.getSourceImageForTime(t);
         EXPECT_EQ(colourOf(picture), colour) << t;

@@ -28,8 +28,8 @@ struct Probe {
 void expectProbes(const QImage& img, std::initializer_list<Probe> probes)
 {
     for (const Probe& p : probes) {
-        EXPECT_TRUE(near(pixelUp(img, p.x, p.y), p.expected))
-            << "at (" << p.x << ", " << p.y << "): " << std::hex << pixelUp(img, p.x, p.y) << " expected " << p.expected;
+        EXPECT_TRUE(near(pixelUp(img, p.x, p.y), p.expected)) << "at (" << p.x << ", " << p.y << "): " << std::hex
+                                                              << pixelUp(img, p.x, p.y) << " expected " << p.expected;
     }
 }
 

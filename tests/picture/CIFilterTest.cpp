@@ -104,10 +104,12 @@ TEST(CIFilter, CompositingAlphaRules)
         QRgb at11; // y-up (1, 1)
         QRgb at31;
     } cases[] = {
-        {"opaque over", CIFilter::apply("CISourceOverCompositing", {{"inputImage", QVariant::fromValue(opaqueRed)},
-                                                                    {"inputBackgroundImage", QVariant::fromValue(blueBg)}}),
+        {"opaque over",
+         CIFilter::apply("CISourceOverCompositing", {{"inputImage", QVariant::fromValue(opaqueRed)},
+                                                     {"inputBackgroundImage", QVariant::fromValue(blueBg)}}),
          CIRect::infinite(), qRgb(255, 0, 0), qRgb(255, 0, 0)},
-        {"half over", halfRed.imageByCompositingOverImage(blueBg), CIRect::infinite(), qRgb(128, 0, 127), qRgb(128, 0, 127)},
+        {"half over", halfRed.imageByCompositingOverImage(blueBg), CIRect::infinite(), qRgb(128, 0, 127),
+         qRgb(128, 0, 127)},
         {"in, opaque and half mask", opaqueRed.imageByCompositingInImage(maskHalf), CIRect(0, 0, 2, 4),
          qPremultiply(qRgba(255, 0, 0, 128)), 0},
     };
@@ -127,7 +129,8 @@ TEST(CIFilter, CompositingAlphaRules)
 TEST(CIFilter, MissingInputsGiveNoPicture)
 {
     const CIImage some = CIImage::imageWithQImage(solid(4, 4, Qt::red));
-    for (const char* name : {"CIColorControls", "CISharpenLuminance", "CISourceOverCompositing", "CISourceInCompositing"}) {
+    for (const char* name :
+         {"CIColorControls", "CISharpenLuminance", "CISourceOverCompositing", "CISourceInCompositing"}) {
         SCOPED_TRACE(name);
         auto f = CIFilter::filterWithName(name);
         EXPECT_TRUE(f->outputImage().isNull());

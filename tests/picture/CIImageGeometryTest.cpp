@@ -32,7 +32,8 @@ TEST(CIImageGeometry, ExtentsAfterOperations)
     expectRect(img.imageByCroppingToRect({100, 50, 1000, 100.25}).extent(), 100, 50, 700, 100.25);
     expectRect(img.imageByCroppingToRect({900, 0, 10, 10}).extent(), 0, 0, 0, 0);
     // A chain: translated then cropped keeps the fractional origin.
-    expectRect(img.imageByTranslating(-0.5, 0.25).imageByCroppingToRect({0, 0, 400, 400}).extent(), 0, 0.25, 400, 399.75);
+    expectRect(img.imageByTranslating(-0.5, 0.25).imageByCroppingToRect({0, 0, 400, 400}).extent(), 0, 0.25, 400,
+               399.75);
     QTransform shear;
     shear.translate(5, 7);
     expectRect(img.imageByApplyingTransform(shear).extent(), 5, 7, 800, 600);
@@ -76,10 +77,18 @@ TEST(CIImageGeometry, NullPropagatesThroughEveryOperation)
     EXPECT_TRUE(bool(some));
     expectRect(none.extent(), 0, 0, 0, 0);
     const CIImage results[] = {
-        none.imageByCroppingToRect({0, 0, 1, 1}), none.imageByTranslating(1, 1), none.imageByScaling(2, 2),
-        none.imageByRotating(1), none.imageByApplyingTransform(QTransform()), none.imageByApplyingColorControls(0, 0, 1),
-        none.imageBySharpeningLuminance(1), none.imageByCompositingOverImage(some), some.imageByCompositingOverImage(none),
-        none.imageByCompositingInImage(some), some.imageByCompositingInImage(none), CIImage::imageWithQImage(QImage()),
+        none.imageByCroppingToRect({0, 0, 1, 1}),
+        none.imageByTranslating(1, 1),
+        none.imageByScaling(2, 2),
+        none.imageByRotating(1),
+        none.imageByApplyingTransform(QTransform()),
+        none.imageByApplyingColorControls(0, 0, 1),
+        none.imageBySharpeningLuminance(1),
+        none.imageByCompositingOverImage(some),
+        some.imageByCompositingOverImage(none),
+        none.imageByCompositingInImage(some),
+        some.imageByCompositingInImage(none),
+        CIImage::imageWithQImage(QImage()),
     };
     for (const CIImage& r : results)
         EXPECT_TRUE(r.isNull());

@@ -62,7 +62,8 @@ TEST(FastPaths, AxisAlignedSamplingMatchesTheGeneralSampler)
         SCOPED_TRACE(c.name);
         const CIImage source = CIImage::imageWithQImage(texture(97, 71, c.alpha));
         const CIImage aligned = source.imageByScaling(c.sx, c.sy).imageByTranslating(c.tx, c.ty);
-        const CIImage general = source.imageByApplyingTransform(nudge).imageByScaling(c.sx, c.sy).imageByTranslating(c.tx, c.ty);
+        const CIImage general =
+            source.imageByApplyingTransform(nudge).imageByScaling(c.sx, c.sy).imageByTranslating(c.tx, c.ty);
         EXPECT_LE(maxChannelDifference(render(aligned, {0, 0, 80, 60}), render(general, {0, 0, 80, 60})), 2);
         // Composited over a bitmap: the opaque and translucent over-paths.
         EXPECT_LE(maxChannelDifference(render(aligned.imageByCompositingOverImage(background), {0, 0, 80, 60}),
@@ -105,12 +106,13 @@ TEST(FastPaths, VectorKernelsGiveThePortablePixels)
         {"shrink", translucent.imageByScaling(0.55, 0.7).imageByTranslating(0.4, 0), {0, 0, 117, 69}},
         {"mirrored", opaque.imageByScaling(-1.6, 1.2).imageByTranslating(300, 0), {0, 0, 301, 99}},
         {"over a backdrop", translucent.imageByScaling(1.3, 1.3).imageByCompositingOverImage(opaque), {0, 0, 250, 120}},
-        {"photo chain", opaque.imageByScaling(1.4, 1.4)
-                            .imageByTranslating(-7.5, -3.25)
-                            .imageByCompositingOverImage(black)
-                            .imageByCroppingToRect({0, 0, 173, 101})
-                            .imageByApplyingColorControls(1.2, 0.05, 1.1)
-                            .imageBySharpeningLuminance(0.4),
+        {"photo chain",
+         opaque.imageByScaling(1.4, 1.4)
+             .imageByTranslating(-7.5, -3.25)
+             .imageByCompositingOverImage(black)
+             .imageByCroppingToRect({0, 0, 173, 101})
+             .imageByApplyingColorControls(1.2, 0.05, 1.1)
+             .imageBySharpeningLuminance(0.4),
          {0, 0, 173, 101}},
         {"colour controls, strong", translucent.imageByApplyingColorControls(0, -0.3, 3.5), {0, 0, 211, 97}},
         {"colour controls, saturated", translucent.imageByApplyingColorControls(2.5, 0.4, 0.3), {0, 0, 211, 97}},
@@ -132,7 +134,8 @@ TEST(FastPaths, ColourControlsStayWithinOneLevelOfTheFormula)
     struct Params {
         double saturation, brightness, contrast;
     };
-    const Params params[] = {{1.2, 0.05, 1.1}, {0, 0, 1}, {2, -0.5, 4}, {0.5, 1, 0.25}, {1, 0.2, 1}, {-1, 0, 2}, {3, 0.3, 0}};
+    const Params params[] = {{1.2, 0.05, 1.1}, {0, 0, 1},  {2, -0.5, 4}, {0.5, 1, 0.25},
+                             {1, 0.2, 1},      {-1, 0, 2}, {3, 0.3, 0}};
     for (const Params& p : params) {
         SCOPED_TRACE(testing::Message() << p.saturation << " " << p.brightness << " " << p.contrast);
         const CIImage filtered = picture.imageByApplyingColorControls(p.saturation, p.brightness, p.contrast);
@@ -167,8 +170,10 @@ TEST(FastPaths, ColourControlsUnderASharpenRunInItsPass)
     const CIImage source = CIImage::imageWithQImage(texture(83, 61, true)).imageByTranslating(5, 3);
     const CIRect all{0, 0, 95, 70}; // wider than the picture: its edges are repeated, not taken for edges
     const QImage coloured = render(source.imageByApplyingColorControls(1.4, -0.1, 1.3), all);
-    const QImage stepwise = render(CIImage::imageWithQImage(coloured).imageByCroppingToRect(source.extent()).imageBySharpeningLuminance(0.9), all);
-    const QImage chained = render(source.imageByApplyingColorControls(1.4, -0.1, 1.3).imageBySharpeningLuminance(0.9), all);
+    const QImage stepwise = render(
+        CIImage::imageWithQImage(coloured).imageByCroppingToRect(source.extent()).imageBySharpeningLuminance(0.9), all);
+    const QImage chained = render(source.imageByApplyingColorControls(1.4, -0.1, 1.3).imageBySharpeningLuminance(0.9),
+                                  all);
     EXPECT_EQ(maxChannelDifference(stepwise, chained), 0);
 }
 
@@ -210,7 +215,8 @@ TEST(FastPaths, PhotoOverBlackShowsBlackOnlyWhereItDoesNotReach)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CIImage aligned = photo.imageByScaling(c.scale, c.scale).imageByTranslating(c.tx, c.ty);
-        const CIImage general = photo.imageByApplyingTransform(nudge).imageByScaling(c.scale, c.scale).imageByTranslating(c.tx, c.ty);
+        const CIImage general =
+            photo.imageByApplyingTransform(nudge).imageByScaling(c.scale, c.scale).imageByTranslating(c.tx, c.ty);
         const CIRect frame{0, 0, 60, 48};
         const QImage fast = render(aligned.imageByCompositingOverImage(black).imageByCroppingToRect(frame), frame);
         const QImage slow = render(general.imageByCompositingOverImage(black).imageByCroppingToRect(frame), frame);
@@ -219,8 +225,8 @@ TEST(FastPaths, PhotoOverBlackShowsBlackOnlyWhereItDoesNotReach)
             ASSERT_EQ(qAlpha(fast.pixel(0, y)), 255) << "row " << y;
     }
     // The left column lies outside a photo moved right by 0.75: it must be the black backdrop.
-    const QImage shortLeft = render(photo.imageByScaling(1.5, 1.5).imageByTranslating(0.75, -3).imageByCompositingOverImage(black),
-                                    {0, 0, 60, 48});
+    const QImage shortLeft = render(
+        photo.imageByScaling(1.5, 1.5).imageByTranslating(0.75, -3).imageByCompositingOverImage(black), {0, 0, 60, 48});
     EXPECT_EQ(pixelUp(shortLeft, 0, 20), qRgb(0, 0, 0));
 }
 
@@ -255,7 +261,8 @@ TEST(FastPaths, SourceOverMatchesTheFormulaOnEveryPixel)
         // The upper bitmap is one row taller than the frame: frame pixel (x, y) shows its (x - dx, y - dy).
         const CIImage upper = c.smallerTop ? CIImage::imageWithQImage(top.copy(0, 0, w - 1, h))
                                            : CIImage::imageWithQImage(top).imageByTranslating(c.dx, -1 - c.dy);
-        const QImage out = render(upper.imageByCompositingOverImage(CIImage::imageWithQImage(bottom)), {0, 0, double(w), double(h)});
+        const QImage out = render(upper.imageByCompositingOverImage(CIImage::imageWithQImage(bottom)),
+                                  {0, 0, double(w), double(h)});
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const int tx = x - c.dx, ty = y - c.dy;
@@ -263,10 +270,10 @@ TEST(FastPaths, SourceOverMatchesTheFormulaOnEveryPixel)
                 const QRgb s = inside ? top.pixel(tx, ty) : 0, d = bottom.pixel(x, y);
                 const int inverse = 255 - qAlpha(s);
                 auto over = [&](int sc, int dc) { return sc + (dc * inverse + 127) / 255; };
-                const QRgb expected = qRgba(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)), over(qBlue(s), qBlue(d)),
-                                            over(qAlpha(s), qAlpha(d)));
-                ASSERT_TRUE(near(out.pixel(x, y), expected, 0)) << x << "," << y << ": " << std::hex << out.pixel(x, y)
-                                                                << " != " << expected;
+                const QRgb expected = qRgba(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)),
+                                            over(qBlue(s), qBlue(d)), over(qAlpha(s), qAlpha(d)));
+                ASSERT_TRUE(near(out.pixel(x, y), expected, 0))
+                    << x << "," << y << ": " << std::hex << out.pixel(x, y) << " != " << expected;
             }
         }
     }
@@ -308,7 +315,8 @@ TEST(FastPaths, PictureOfABitmapKeepsItsPixels)
     // Other formats are converted: straight alpha becomes premultiplied.
     QImage straight(2, 2, QImage::Format_ARGB32);
     straight.fill(qRgba(200, 100, 0, 128));
-    EXPECT_TRUE(near(render(CIImage::imageWithQImage(straight), {0, 0, 2, 2}).pixel(0, 0), qPremultiply(qRgba(200, 100, 0, 128)), 1));
+    EXPECT_TRUE(near(render(CIImage::imageWithQImage(straight), {0, 0, 2, 2}).pixel(0, 0),
+                     qPremultiply(qRgba(200, 100, 0, 128)), 1));
 
     // RGB32 over outside memory whose top byte is not 0xff still draws opaque.
     uint32_t raw[4] = {0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0x12345678u};

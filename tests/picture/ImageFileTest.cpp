@@ -49,10 +49,24 @@ QByteArray jpegWithOrientation(const QImage& img, quint16 orientation)
 {
     QByteArray jpeg = encode(img, "jpeg");
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const char ifd[] = {1, 0,                          // one entry
-                        0x12, 0x01, 3, 0, 1, 0, 0, 0,  // tag 0x0112, SHORT, count 1
-                        char(orientation), 0, 0, 0,    // value
-                        0, 0, 0, 0};                   // no next IFD
+    const char ifd[] = {1,
+                        0, // one entry
+                        0x12,
+                        0x01,
+                        3,
+                        0,
+                        1,
+                        0,
+                        0,
+                        0, // tag 0x0112, SHORT, count 1
+                        char(orientation),
+                        0,
+                        0,
+                        0, // value
+                        0,
+                        0,
+                        0,
+                        0}; // no next IFD
     tiff.append(ifd, sizeof ifd);
     QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
     const int length = app1.size() + 2;

@@ -39,7 +39,10 @@ AudioFiles& files()
     return f;
 }
 
-int64_t ticks(double seconds) { return int64_t(seconds * double(cx_default_time_base())); }
+int64_t ticks(double seconds)
+{
+    return int64_t(seconds * double(cx_default_time_base()));
+}
 
 struct AudioPlayControlTest : ::testing::Test {
     void SetUp() override
@@ -52,16 +55,19 @@ struct AudioPlayControlTest : ::testing::Test {
 TEST_F(AudioPlayControlTest, GainFollowsFadesAndVolume)
 {
     AudioPlayControl player;
-    struct Case { float trimLeft, fadeIn, trimRight, fadeOut, volume; double at, gain; };
+    struct Case {
+        float trimLeft, fadeIn, trimRight, fadeOut, volume;
+        double at, gain;
+    };
     const Case cases[] = {
-        {0, 2, 10, 0, 0.8f, 1.0, 0.4},   // half-way through the fade-in
-        {2, 2, 10, 0, 0.8f, 3.0, 0.4},   // the fade-in counts from the left trim
-        {0, 0, 10, 0, 1.5f, 5.0, 1.0},   // a volume above 1 plays at 1
-        {0, 0, 10, 4, 1.0f, 9.0, 0.25},  // 1 s before the right trim in a 4 s fade-out
+        {0, 2, 10, 0, 0.8f, 1.0, 0.4},      // half-way through the fade-in
+        {2, 2, 10, 0, 0.8f, 3.0, 0.4},      // the fade-in counts from the left trim
+        {0, 0, 10, 0, 1.5f, 5.0, 1.0},      // a volume above 1 plays at 1
+        {0, 0, 10, 4, 1.0f, 9.0, 0.25},     // 1 s before the right trim in a 4 s fade-out
         {0, 6, 10, 6, 1.0f, 5.0, 0.833333}, // where both fades overlap the fade-out wins
-        {2, 2, 10, 0, 0.8f, 1.0, 0.8},   // before the left trim: the volume
-        {0, 0, 10, 2, 0.8f, 11.0, 0.8},  // past the right trim: the volume
-        {0, 0, 10, 0, -1.0f, 5.0, 0.0},  // never below 0
+        {2, 2, 10, 0, 0.8f, 1.0, 0.8},      // before the left trim: the volume
+        {0, 0, 10, 2, 0.8f, 11.0, 0.8},     // past the right trim: the volume
+        {0, 0, 10, 0, -1.0f, 5.0, 0.0},     // never below 0
     };
     for (const Case& c : cases) {
         player.setTrimLeftTime(c.trimLeft, c.fadeIn, c.trimRight, c.fadeOut, c.volume);

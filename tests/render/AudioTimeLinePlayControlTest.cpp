@@ -50,13 +50,15 @@ TEST_F(AudioTimeLinePlayControlTest, SeekStartsInsideTheRepeatedUsedPart)
 
 TEST_F(AudioTimeLinePlayControlTest, FilePositionTable)
 {
-    struct Case { float start, end, trimStart, trimEnd, t; double position; };
+    struct Case {
+        float start, end, trimStart, trimEnd, t;
+        double position;
+    };
     const Case cases[] = {
-        {5, 30, 2, 12, 5, 2},     // the item's start is the left trim
-        {5, 30, 2, 12, 15, 2},    // a whole pass later: the left trim again
-        {5, 30, 2, 12, 26, 3},
-        {0, 10, 4, 4, 7, 4},      // no used part: the left trim
-        {0, 10, 4, 3, 7, 4},      // a negative used part too
+        {5, 30, 2, 12, 5, 2},                       // the item's start is the left trim
+        {5, 30, 2, 12, 15, 2},                      // a whole pass later: the left trim again
+        {5, 30, 2, 12, 26, 3}, {0, 10, 4, 4, 7, 4}, // no used part: the left trim
+        {0, 10, 4, 3, 7, 4},                        // a negative used part too
     };
     for (const Case& c : cases) {
         const auto item = makeMusicItem(toneA, c.start, c.end, c.trimStart, c.trimEnd);

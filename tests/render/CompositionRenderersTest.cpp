@@ -27,13 +27,10 @@ TEST(TextRendererPorts, MoveRatios)
         double in, out, duration, moveIn, moveOut;
     };
     const Row rows[] = {
-        {1, 1, 4, 0.25, 0.75},
-        {5, 1, 4, 1, 1},        // a move-in longer than the item
-        {3, 3, 4, 0.75, 0.75},  // the phases overlap: move-out starts no earlier than move-in ends
-        {0, 0, 4, 0, 1},
-        {1, 1, 0, 1, 1},        // a duration of 0 does not divide
-        {1, 1, -2, 1, 1},
-        {1, 1, std::numeric_limits<double>::quiet_NaN(), 1, 1},
+        {1, 1, 4, 0.25, 0.75}, {5, 1, 4, 1, 1}, // a move-in longer than the item
+        {3, 3, 4, 0.75, 0.75},                  // the phases overlap: move-out starts no earlier than move-in ends
+        {0, 0, 4, 0, 1},       {1, 1, 0, 1, 1}, // a duration of 0 does not divide
+        {1, 1, -2, 1, 1},      {1, 1, std::numeric_limits<double>::quiet_NaN(), 1, 1},
     };
     for (const Row& r : rows) {
         const auto [in, out] = TextRenderer::moveRatios(r.in, r.out, r.duration);
@@ -107,7 +104,8 @@ TEST(PlenvorRendererSize, NoCompositionOrNoSizeGivesNothing)
     EXPECT_FALSE(PlenvorRenderer::initOffScreenWithSize(QSizeF(0, 480), textComposition()));
     EXPECT_TRUE(log.contains(QStringLiteral("Invilidate Size")));
     EXPECT_FALSE(PlenvorRenderer::initOffScreenWithSize(QSizeF(640, 480), nullptr));
-    EXPECT_FALSE(TextRenderer::initOffScreenWithSize(QSizeF(640, std::numeric_limits<double>::infinity()), textComposition()));
+    EXPECT_FALSE(
+        TextRenderer::initOffScreenWithSize(QSizeF(640, std::numeric_limits<double>::infinity()), textComposition()));
 }
 
 } // namespace

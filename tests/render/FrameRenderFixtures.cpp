@@ -32,7 +32,7 @@ QByteArray indexComposition(double from, double to)
 {
     return QByteArray(R"({"format": "composer/1", "inputs": {"Time": {"type": "number"}, "Count": {"type": "number"}},
         "outputs": {"Indexs": {"type": "visibleIndexes", "period": 3, "from": )")
-        + QByteArray::number(from) + R"(, "to": )" + QByteArray::number(to) + "}}}";
+           + QByteArray::number(from) + R"(, "to": )" + QByteArray::number(to) + "}}}";
 }
 
 const QByteArray kTextComposition = R"({"format": "composer/1", "inputs": {

@@ -18,10 +18,10 @@ namespace rendertest {
 // Template names of the tree.
 inline const QString kMotion = QStringLiteral("Pan.qtz");
 inline const QString kTransition = QStringLiteral("Fade.qtz");
-inline const QString kSlideshow = QStringLiteral("Show.qtz");          // index: period 3, from -1 to 4
-inline const QString kSlideshowNoIndex = QStringLiteral("Blind.qtz");  // no index composition
-inline const QString kSlideshowHidden = QStringLiteral("Hidden.qtz");  // its index reports nothing
-inline const QString kSlideshowAll = QStringLiteral("All.qtz");        // its index reports every photo
+inline const QString kSlideshow = QStringLiteral("Show.qtz");         // index: period 3, from -1 to 4
+inline const QString kSlideshowNoIndex = QStringLiteral("Blind.qtz"); // no index composition
+inline const QString kSlideshowHidden = QStringLiteral("Hidden.qtz"); // its index reports nothing
+inline const QString kSlideshowAll = QStringLiteral("All.qtz");       // its index reports every photo
 inline const QString kText = QStringLiteral("Words.qtz");
 
 // A template tree with one motion, one transition, three slideshows and one text template, the

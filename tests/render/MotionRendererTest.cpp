@@ -186,8 +186,8 @@ TEST_F(MotionRendererTest, NothingWithoutSizeOrPicture)
 
     MotionRenderer text = renderer(PhotoLineItem::itemWithText(QStringLiteral("Hello")));
     EXPECT_TRUE(text.snapshotCIImageAtTime(0.5).isNull());
-    MotionRenderer broken = renderer(PhotoLineItem::itemWithSourceImagePath(QStringLiteral("/nonexistent.png"),
-                                                                           QStringLiteral("/nonexistent.png")));
+    MotionRenderer broken = renderer(
+        PhotoLineItem::itemWithSourceImagePath(QStringLiteral("/nonexistent.png"), QStringLiteral("/nonexistent.png")));
     EXPECT_TRUE(broken.snapshotCIImageAtTime(0.5).isNull());
 }
 

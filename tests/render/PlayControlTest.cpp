@@ -244,8 +244,8 @@ TEST_F(PlayControlTest, EditsAndSeeksWhileTheRenderThreadDraws)
     std::uniform_real_distribution<float> anyTime(0, 25);
     for (int round = 0; round < 200; ++round) {
         if (round % 7 == 0)
-            track.setEntries({singleEntry(makeSlide(1, 5)), segmentEntry(makeSegment(1, 4, 2, 2)),
-                              singleEntry(makeSlide(0, 3))});
+            track.setEntries(
+                {singleEntry(makeSlide(1, 5)), segmentEntry(makeSegment(1, 4, 2, 2)), singleEntry(makeSlide(0, 3))});
         if (round % 11 == 0)
             player->clearPlay();
         player->seekPlayTime(anyTime(random));

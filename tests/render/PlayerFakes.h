@@ -28,7 +28,10 @@ inline CIImage taggedPicture(double t, int tag)
     const double w = 1 + std::round(t * 1000);
     return CIImage::imageWithColor(CIColor(0, 0, 0, 1)).imageByCroppingToRect(CIRect(0, 0, w, tag));
 }
-inline double timeOfPicture(const CIImage& picture) { return (picture.extent().width - 1) / 1000; }
+inline double timeOfPicture(const CIImage& picture)
+{
+    return (picture.extent().width - 1) / 1000;
+}
 
 constexpr int kSlideTag = 1;
 constexpr int kSlideshowTag = 2;
@@ -40,18 +43,26 @@ public:
     CIImage lastImageA;
     explicit FakeSlideRendering(fakes::CallLog* l) : log(l) {}
 
-    void clear() override { log->record("slide.clear"); slide.reset(); }
+    void clear() override
+    {
+        log->record("slide.clear");
+        slide.reset();
+    }
     void setupWith(const std::shared_ptr<PhotoLineItem>& item, const Size& size, int type) override
     {
         slide = item;
-        log->record(QStringLiteral("slide.setupWith(%1, %2x%3, %4)").arg(fakes::num(item ? item->renderDuration() : -1))
-                        .arg(size.width).arg(size.height).arg(type));
+        log->record(QStringLiteral("slide.setupWith(%1, %2x%3, %4)")
+                        .arg(fakes::num(item ? item->renderDuration() : -1))
+                        .arg(size.width)
+                        .arg(size.height)
+                        .arg(type));
     }
     void setupTransitionBackground(const CIImage& background, const CIImage& imageA) override
     {
         lastImageA = imageA;
-        log->record(QStringLiteral("slide.setupTransitionBackground(%1, %2)")
-                        .arg(background.isNull() ? "nil" : "bg", imageA.isNull() ? "nil" : fakes::num(timeOfPicture(imageA))));
+        log->record(
+            QStringLiteral("slide.setupTransitionBackground(%1, %2)")
+                .arg(background.isNull() ? "nil" : "bg", imageA.isNull() ? "nil" : fakes::num(timeOfPicture(imageA))));
     }
     CIImage snapshotImageAtTime(double t) override
     {
@@ -68,7 +79,11 @@ public:
     std::function<double(double)> photoTime = [](double st) { return st; };
     explicit FakeSlideshowRendering(fakes::CallLog* l) : log(l) {}
 
-    void clear() override { log->record("show.clear"); segment.reset(); }
+    void clear() override
+    {
+        log->record("show.clear");
+        segment.reset();
+    }
     void setBKeepStandardRatio(bool keep) override { log->record(QStringLiteral("show.keep(%1)").arg(keep)); }
     void setupWith(const std::shared_ptr<SlideLineItem>& s, const Size&, int type, double t) override
     {
@@ -77,7 +92,8 @@ public:
     }
     void setupTransitionBackground(const CIImage&, const CIImage& imageA) override
     {
-        log->record(QStringLiteral("show.setupTransitionBackground(%1)").arg(imageA.isNull() ? "nil" : fakes::num(timeOfPicture(imageA))));
+        log->record(QStringLiteral("show.setupTransitionBackground(%1)")
+                        .arg(imageA.isNull() ? "nil" : fakes::num(timeOfPicture(imageA))));
     }
     void updateImagesContentAtTime(double t) override { log->record("show.update(" + fakes::num(t) + ")"); }
     double realRenderTimeAtTime(double st) override { return photoTime(st); }
@@ -187,7 +203,8 @@ public:
     QString audioPath() const override { return path; }
 };
 
-inline std::shared_ptr<FakeMusicItem> makeMusicItem(const QString& path, float start, float end, float trimStart, float trimEnd)
+inline std::shared_ptr<FakeMusicItem> makeMusicItem(const QString& path, float start, float end, float trimStart,
+                                                    float trimEnd)
 {
     auto item = std::make_shared<FakeMusicItem>();
     item->path = path;

@@ -29,14 +29,18 @@ struct PreviewMotionControlTest : ::testing::Test {
 TEST_F(PreviewMotionControlTest, PlaysFromTheTransitionsEndToJustBeforeTheSlidesEnd)
 {
     preview->setPlayData(makeSlide(1, 5));
-    EXPECT_EQ(log.calls(), (QStringList{"slide.setupWith(6, 1280x720, 0)", "slide.setupTransitionBackground(nil, nil)"}));
+    EXPECT_EQ(log.calls(),
+              (QStringList{"slide.setupWith(6, 1280x720, 0)", "slide.setupTransitionBackground(nil, nil)"}));
     EXPECT_FLOAT_EQ(preview->playStartTime(), 1.0f);
     EXPECT_FLOAT_EQ(preview->playEndTime(), 6.0f);
 
     MonotonicClockOverride clock(20);
     preview->play();
     log.clear();
-    struct Step { double elapsed; bool ends; };
+    struct Step {
+        double elapsed;
+        bool ends;
+    };
     const Step steps[] = {{0, false}, {2.5, false}, {4.85, false}, {4.9, true}};
     for (const Step& s : steps) {
         clock.setSeconds(20 + s.elapsed);

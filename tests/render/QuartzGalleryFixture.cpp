@@ -26,9 +26,7 @@ const QByteArray kComposition = R"({"format": "composer/1", "background": "#2020
 
 QVariantMap motionArguments(double fromZoom)
 {
-    auto frame = [](double zoom) {
-        return QVariantMap{{"X", 0.0}, {"Y", 0.0}, {"Zoom", zoom}};
-    };
+    auto frame = [](double zoom) { return QVariantMap{{"X", 0.0}, {"Y", 0.0}, {"Zoom", zoom}}; };
     return {{"DefaultArguments",
              QVariantMap{{"FromInfo", frame(fromZoom)},
                          {"ToInfo", frame(1.0)},
@@ -39,7 +37,8 @@ QVariantMap motionArguments(double fromZoom)
 
 QColor GalleryTree::previewColor(int i)
 {
-    static const QColor colors[] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220), QColor(220, 220, 30)};
+    static const QColor colors[] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
+                                    QColor(220, 220, 30)};
     return colors[i % 4];
 }
 
@@ -48,8 +47,8 @@ GalleryTree::GalleryTree()
     EXPECT_TRUE(m_dir.isValid());
     add("Template/Slideshows/01 Show", "Show.qtz", "QuartzType_Slideshow",
         {{"BestCount", 4}, {"BestDuration", 4.0}, {"NormalDuration", 2.0}});
-    add("Template/Slideshows/02 Missing", "Missing.qtz", "QuartzType_Slideshow", {{"BestCount", 2}, {"BestDuration", 5.0}},
-        false);
+    add("Template/Slideshows/02 Missing", "Missing.qtz", "QuartzType_Slideshow",
+        {{"BestCount", 2}, {"BestDuration", 5.0}}, false);
     add("Template/Motions/01 Zoom In", "ZoomIn.qtz", "QuartzType_Motion", motionArguments(0.6));
     add("Template/Motions/02 Pan Left", "PanLeft.qtz", "QuartzType_Motion", motionArguments(0.8));
     add("Template/Transitions/01 Fade", "Fade.qtz", "QuartzType_Transition", {{"BestDuration", 1.5}});
@@ -85,7 +84,9 @@ void GalleryTree::add(const QString& kindFolder, const QString& name, const QStr
     const QString dir = QDir(root()).filePath(kindFolder);
     QDir().mkpath(dir);
     const QString base = name.section(QLatin1Char('.'), 0, 0);
-    QVariantMap plist{{"QuartzName", name}, {"QuartzType", type}, {"ThumbnailName", base + ".png"},
+    QVariantMap plist{{"QuartzName", name},
+                      {"QuartzType", type},
+                      {"ThumbnailName", base + ".png"},
                       {"BestDuration", 3.0}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         plist.insert(it.key(), it.value());
@@ -100,6 +101,9 @@ void GalleryTree::add(const QString& kindFolder, const QString& name, const QStr
     ASSERT_TRUE(thumb.save(QDir(dir).filePath(base + ".png")));
 }
 
-QColor centreColor(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+QColor centreColor(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
 
 } // namespace gallerytest

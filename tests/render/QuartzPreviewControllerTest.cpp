@@ -93,9 +93,9 @@ TEST_F(QuartzPreviewControllerTest, BuildsOneCellPerTemplateWithItsKindsTiming)
         double ratio;
     };
     const Case cases[] = {
-        {0, 2, "Show.qtz", 4.0, 2.0},  // "BestDuration", at twice real time
+        {0, 2, "Show.qtz", 4.0, 2.0}, // "BestDuration", at twice real time
         {1, 2, "ZoomIn.qtz", 3.0, 1.0},
-        {3, 1, "Fade.qtz", 3.0, 1.0},  // not its own "BestDuration" of 1.5
+        {3, 1, "Fade.qtz", 3.0, 1.0}, // not its own "BestDuration" of 1.5
         {4, 7, "Text1.qtz", 6.0, 1.0},
     };
     for (const Case& c : cases) {
@@ -307,10 +307,15 @@ TEST_F(QuartzPreviewControllerTest, MotionAndTransitionHoversGetTheirInputs)
     hover(cell(1, 0));
     auto renderer = controller.oCurrentRender();
     ASSERT_NE(renderer, nullptr);
-    const QVariantMap args = tree.store().oMotionQuartzController()->getQuartzItemByName("ZoomIn.qtz")
-                                 ->dicInformation().value("DefaultArguments").toMap();
+    const QVariantMap args = tree.store()
+                                 .oMotionQuartzController()
+                                 ->getQuartzItemByName("ZoomIn.qtz")
+                                 ->dicInformation()
+                                 .value("DefaultArguments")
+                                 .toMap();
     for (const char* key : {"FromInfo", "ToInfo", "MaskInfo"})
-        EXPECT_EQ(renderer->valueForInputKey(QString::fromLatin1(key)).toMap(), args.value(QString::fromLatin1(key)).toMap())
+        EXPECT_EQ(renderer->valueForInputKey(QString::fromLatin1(key)).toMap(),
+                  args.value(QString::fromLatin1(key)).toMap())
             << key;
     EXPECT_FALSE(renderer->valueForInputKey(QStringLiteral("Image")).isNull());
     leave(cell(1, 0));
@@ -405,7 +410,8 @@ TEST_F(QuartzPreviewControllerTest, DragFromACellCarriesTheStoresDictionary)
     DragRecorder drags;
     const QPointF at = zoom->toQt(makePoint(47, 60));
     const QPointF to = zoom->toQt(makePoint(60, 70));
-    QMouseEvent press(QEvent::MouseButtonPress, at, zoom->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, zoom->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QMouseEvent move(QEvent::MouseMove, to, zoom->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(zoom, &press);
     QApplication::sendEvent(zoom, &move);
@@ -414,7 +420,8 @@ TEST_F(QuartzPreviewControllerTest, DragFromACellCarriesTheStoresDictionary)
     EXPECT_EQ(r.type, kQuartzPreviewDragType);
 
     const QVariant root = KeyedUnarchiver::unarchiveObjectWithData(r.data);
-    const QVariantMap& loaded = tree.store().oMotionQuartzController()->getQuartzItemByName("ZoomIn.qtz")->dicInformation();
+    const QVariantMap& loaded =
+        tree.store().oMotionQuartzController()->getQuartzItemByName("ZoomIn.qtz")->dicInformation();
     EXPECT_EQ(root.toMap(), loaded);
     EXPECT_FALSE(root.toMap().contains(QStringLiteral("RenderingWidth")));
     // The drop side reads it back to the same template.
@@ -460,7 +467,10 @@ TEST(QuartzPreviewDrag, DecodesStrictlyAndOnlyTemplatesTheStoreHas)
         {"no name", archive(noName), false},
         {"the custom stand-in, no template of its own", archive(custom), false},
         {"a list at the root", archive(QVariantList{fade}), false},
-        {"garbage", QByteArray("bplist00\xff\xff" " garbage"), false},
+        {"garbage",
+         QByteArray("bplist00\xff\xff"
+                    " garbage"),
+         false},
         {"truncated", archive(fade).left(40), false},
         {"empty", QByteArray(), false},
         {"oversized", QByteArray(QuartzPreviewDrag::kMaxDataSize + 1, 'x'), false},

@@ -329,9 +329,9 @@ TEST(QuartzPreviewView, DragCarriesTheDataAndKeepsTheGrabPoint)
     };
     // The picture area is (0, 27, 100, 78).
     const Case cases[] = {
-        {makePoint(0, 27), makePoint(0, 0)},        // lower-left corner stays under the mouse
-        {makePoint(50, 66), makePoint(40, 30)},     // the middle
-        {makePoint(75, 85.5), makePoint(60, 45)},   // three quarters up and across
+        {makePoint(0, 27), makePoint(0, 0)},      // lower-left corner stays under the mouse
+        {makePoint(50, 66), makePoint(40, 30)},   // the middle
+        {makePoint(75, 85.5), makePoint(60, 45)}, // three quarters up and across
     };
     for (const Case& c : cases) {
         CellFixture f;

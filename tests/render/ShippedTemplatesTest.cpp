@@ -60,8 +60,9 @@ TEST_F(ShippedTemplates, EveryKindIsThereInItsOrder)
     QStringList transitions;
     for (const auto& item : store->quartzItemsOfQuartzType(3))
         transitions << item->strQuartzName();
-    const QStringList expected{"Fold 1.qtz",    "Float Up.qtz", "Furl1.qtz",         "Evert2.qtz",  "Close3.qtz",
-                               "Page Curl Mid.qtz", "Mid Open.qtz", "Zoom Dissolve.qtz", "Dissolve.qtz", "Circle Close.qtz"};
+    const QStringList expected{"Fold 1.qtz",   "Float Up.qtz",      "Furl1.qtz",    "Evert2.qtz",
+                               "Close3.qtz",   "Page Curl Mid.qtz", "Mid Open.qtz", "Zoom Dissolve.qtz",
+                               "Dissolve.qtz", "Circle Close.qtz"};
     ASSERT_GE(transitions.size(), expected.size());
     EXPECT_EQ(transitions.mid(0, expected.size()), expected);
 
@@ -90,7 +91,8 @@ TEST_F(ShippedTemplates, EveryKindIsThereInItsOrder)
     ASSERT_GE(shows.size(), 5u);
     for (const auto& item : shows) {
         const QVariantMap info = item->dicInformation();
-        for (const char* key : {"NormalDuration", "FirstRatio", "LastRatio", "VideoStartRatio", "BestCount", "BestDuration"})
+        for (const char* key :
+             {"NormalDuration", "FirstRatio", "LastRatio", "VideoStartRatio", "BestCount", "BestDuration"})
             EXPECT_TRUE(info.contains(QString::fromLatin1(key))) << item->strQuartzName().toStdString() << " " << key;
         EXPECT_TRUE(item->oCompositionIndexs()) << item->strQuartzName().toStdString();
     }
@@ -160,7 +162,8 @@ TEST_F(ShippedTemplates, TextsDrawTheContentCentredAndNothingElse)
         // Transparent away from the letters.
         EXPECT_LT(box.width(), 500) << name;
         EXPECT_LT(box.height(), 120) << name;
-        for (QPoint p : {QPoint(2, 2), QPoint(637, 2), QPoint(2, 357), QPoint(637, 357), QPoint(320, 20), QPoint(320, 340)})
+        for (QPoint p :
+             {QPoint(2, 2), QPoint(637, 2), QPoint(2, 357), QPoint(637, 357), QPoint(320, 20), QPoint(320, 340)})
             EXPECT_EQ(qAlpha(img.pixel(p)), 0) << name << " at " << p.x() << "," << p.y();
     }
 }
@@ -206,7 +209,8 @@ TEST_F(ShippedTemplates, IndexCompositionsListEveryPhotoTheSlideshowDraws)
             for (int i = 0; i < n; ++i)
                 if (counts[i] > 30) {
                     ++visible;
-                    EXPECT_TRUE(listed.contains(i)) << name << ": photo " << i << " drawn at " << t << " but not listed";
+                    EXPECT_TRUE(listed.contains(i))
+                        << name << ": photo " << i << " drawn at " << t << " but not listed";
                 }
             mostAtOnce = std::max(mostAtOnce, visible);
         }
@@ -228,7 +232,6 @@ TEST_F(ShippedTemplates, SnapshotsAreIdenticalForIdenticalInputs)
     const QImage again = drawn(show->snapshotCIImageAtTime(4.2));
     EXPECT_EQ(first, again);
 }
-
 
 // The thumbnails, as the galleries load them: each one a real picture, and no two of one gallery
 // alike, so a person can choose a template without hovering over it. With STUDIO_SCREENSHOT_DIR
@@ -254,13 +257,15 @@ std::vector<Thumbnail> thumbnailsOfKind(const RenderController& store, int kind)
 double differingShare(const QImage& a, const QImage& b)
 {
     const QImage sa = a.convertToFormat(QImage::Format_RGB32);
-    const QImage sb = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage sb =
+        b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     qint64 differing = 0;
     for (int y = 0; y < sa.height(); ++y)
         for (int x = 0; x < sa.width(); ++x) {
             const QRgb p = sa.pixel(x, y), q = sb.pixel(x, y);
             differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q))}) > 51;
+                                   std::abs(qBlue(p) - qBlue(q))})
+                         > 51;
         }
     return double(differing) / (qint64(sa.width()) * sa.height());
 }

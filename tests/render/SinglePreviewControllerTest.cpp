@@ -126,7 +126,7 @@ TEST_F(SinglePreviewControllerTest, UnknownNameKeepsCellAndSelection)
     picker.updateWithTitle(QStringLiteral("Nowhere.qtz"));
     EXPECT_EQ(cell()->strTitle(), QStringLiteral("PanLeft.qtz"));
     EXPECT_EQ(popUp()->currentIndex(), 2);
-    EXPECT_FALSE(cell()->bCustomType()); // only the look follows the name
+    EXPECT_FALSE(cell()->bCustomType());                  // only the look follows the name
     picker.updateWithTitle(QStringLiteral("zoomin.qtz")); // names match exactly
     EXPECT_EQ(cell()->strTitle(), QStringLiteral("PanLeft.qtz"));
 }

@@ -118,7 +118,7 @@ TEST_F(SlideshowRenderControllerTest, ClipInAMiddleSlotHoldsTheTemplateTimeWhile
         double st, templateTime;
         bool playing;
     };
-    const Row rows[] = {{4, 4, false},     {4.5, 4.5, false},  {5, 4.5, true},  {10, 4.5, true},
+    const Row rows[] = {{4, 4, false},     {4.5, 4.5, false},  {5, 4.5, true}, {10, 4.5, true},
                         {14.4, 4.5, true}, {14.5, 4.5, false}, {16, 6, false}};
     for (const Row& row : rows) {
         EXPECT_DOUBLE_EQ(templateTimeAt(1 + row.st), row.templateTime) << row.st;

@@ -86,24 +86,28 @@ protected:
         // Its thumbnail lies in the second resource folder, at the same relative place.
         Fixture::thumbnail(QDir(f.alt()).filePath(m + QStringLiteral("b")), QStringLiteral("Second.png"));
         f.addTemplate(m + QStringLiteral("a"), QStringLiteral("First.qtz"), QStringLiteral("QuartzType_Motion"));
-        f.addTemplate(m + QStringLiteral("a/deeper/nest"), QStringLiteral("Deep.qtz"), QStringLiteral("QuartzType_Motion"),
-                      true, false);
+        f.addTemplate(m + QStringLiteral("a/deeper/nest"), QStringLiteral("Deep.qtz"),
+                      QStringLiteral("QuartzType_Motion"), true, false);
         Fixture::write(f.root() + QStringLiteral("/Template/Motions/c/Broken.plist"), "<plist><dict><key>Quartz");
         ASSERT_TRUE(PropertyList::writeFile(QVariantMap{{QStringLiteral("ThumbnailName"), QStringLiteral("x.png")}},
                                             f.root() + QStringLiteral("/Template/Motions/c/NoName.plist"),
                                             PropertyList::Format::Xml));
-        f.addTemplate(QStringLiteral("Template/Subtitles/s"), QStringLiteral("Sub.qtz"), QStringLiteral("QuartzType_Subtitle"));
+        f.addTemplate(QStringLiteral("Template/Subtitles/s"), QStringLiteral("Sub.qtz"),
+                      QStringLiteral("QuartzType_Subtitle"));
         f.addTemplate(QStringLiteral("Template/Transitions/1"), QStringLiteral("Custom.qtz"),
                       QStringLiteral("QuartzType_Transition"));
-        f.addTemplate(QStringLiteral("Template/Transitions/2"), QStringLiteral("Zed.qtz"), QStringLiteral("QuartzType_Transition"));
+        f.addTemplate(QStringLiteral("Template/Transitions/2"), QStringLiteral("Zed.qtz"),
+                      QStringLiteral("QuartzType_Transition"));
         f.addTemplate(QStringLiteral("Template/Transitions/3"), QStringLiteral("Lost.qtz"),
                       QStringLiteral("QuartzType_Transition"), false);
-        f.addTemplate(QStringLiteral("Template/Slideshows/x"), QStringLiteral("Show.qtz"), QStringLiteral("QuartzType_Slideshow"),
-                      true, true, {{QStringLiteral("QuartzIndex"), QStringLiteral("Show Index.qtz")}});
+        f.addTemplate(QStringLiteral("Template/Slideshows/x"), QStringLiteral("Show.qtz"),
+                      QStringLiteral("QuartzType_Slideshow"), true, true,
+                      {{QStringLiteral("QuartzIndex"), QStringLiteral("Show Index.qtz")}});
         Fixture::write(f.root() + QStringLiteral("/Template/Slideshows/x/Show Index.qtz"), kIndexComposition);
         f.addTemplate(QStringLiteral("Template/Slideshows/y"), QStringLiteral("NoIndex.qtz"),
                       QStringLiteral("QuartzType_Slideshow"));
-        f.addTemplate(QStringLiteral("Template/Texts/t"), QStringLiteral("Words.qtz"), QStringLiteral("QuartzType_Text"));
+        f.addTemplate(QStringLiteral("Template/Texts/t"), QStringLiteral("Words.qtz"),
+                      QStringLiteral("QuartzType_Text"));
         QDir().mkpath(QDir(f.alt()).filePath(QStringLiteral("Template/Motions")));
 
         LogCapture log;
@@ -152,12 +156,17 @@ TEST_F(TemplateStore, UnreadableOrNamelessPropertyListsAreSkippedAndLogged)
 
 TEST_F(TemplateStore, ThumbnailsFromEitherFolderAndAMissingOneIsLogged)
 {
-    EXPECT_FALSE(store->thumbnailWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("First.qtz"))).isNull());
-    EXPECT_FALSE(store->thumbnailWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Second.qtz"))).isNull());
-    EXPECT_TRUE(store->thumbnailWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Deep.qtz"))).isNull());
+    EXPECT_FALSE(store->thumbnailWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("First.qtz")))
+                     .isNull());
+    EXPECT_FALSE(
+        store->thumbnailWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Second.qtz")))
+            .isNull());
+    EXPECT_TRUE(store->thumbnailWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Deep.qtz")))
+                    .isNull());
     EXPECT_TRUE(logged(QStringLiteral("Deep.png")));
     // The template without a thumbnail still renders.
-    EXPECT_TRUE(store->renderWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Deep.qtz"), 64, 48)));
+    EXPECT_TRUE(
+        store->renderWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Deep.qtz"), 64, 48)));
 }
 
 TEST_F(TemplateStore, InformationByIndexAndByName)
@@ -177,22 +186,27 @@ TEST_F(TemplateStore, InformationByIndexAndByName)
 
 TEST_F(TemplateStore, CustomNamesTheLastMotionOrSubtitleOnly)
 {
-    const QuartzItem* motion = store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Custom.qtz")));
+    const QuartzItem* motion = store->quartzItemWithInformation(
+        info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Custom.qtz")));
     ASSERT_TRUE(motion);
     EXPECT_EQ(motion->strQuartzName(), QStringLiteral("Second.qtz"));
-    const QuartzItem* sub = store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Subtitle"), QStringLiteral("Custom.qtz")));
+    const QuartzItem* sub = store->quartzItemWithInformation(
+        info(QStringLiteral("QuartzType_Subtitle"), QStringLiteral("Custom.qtz")));
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->strQuartzName(), QStringLiteral("Sub.qtz"));
     // In other folders it is an ordinary exact name.
-    const QuartzItem* transition =
-        store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Transition"), QStringLiteral("Custom.qtz")));
+    const QuartzItem* transition = store->quartzItemWithInformation(
+        info(QStringLiteral("QuartzType_Transition"), QStringLiteral("Custom.qtz")));
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition, store->oTransitionQuartzController()->mtAryQuartzItems().front().get());
-    EXPECT_FALSE(store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Slideshow"), QStringLiteral("Custom.qtz"))));
-    EXPECT_FALSE(store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Text"), QStringLiteral("Custom.qtz"))));
+    EXPECT_FALSE(
+        store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Slideshow"), QStringLiteral("Custom.qtz"))));
+    EXPECT_FALSE(
+        store->quartzItemWithInformation(info(QStringLiteral("QuartzType_Text"), QStringLiteral("Custom.qtz"))));
     // A motion renderer made for the custom motion resolves to the last motion.
     QSizeF size;
-    EXPECT_EQ(store->motionItemWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Custom.qtz"), 320, 240), &size),
+    EXPECT_EQ(store->motionItemWithInformation(
+                  info(QStringLiteral("QuartzType_Motion"), QStringLiteral("Custom.qtz"), 320, 240), &size),
               motion);
     EXPECT_EQ(size, QSizeF(320, 240));
 
@@ -206,10 +220,12 @@ TEST_F(TemplateStore, CustomNamesTheLastMotionOrSubtitleOnly)
 
 TEST_F(TemplateStore, FactoriesCheckKindNameCompositionAndSize)
 {
-    const QString slideshow = QStringLiteral("QuartzType_Slideshow"), transition = QStringLiteral("QuartzType_Transition");
+    const QString slideshow = QStringLiteral("QuartzType_Slideshow"),
+                  transition = QStringLiteral("QuartzType_Transition");
     const QString text = QStringLiteral("QuartzType_Text"), subtitle = QStringLiteral("QuartzType_Subtitle");
 
-    auto plain = store->renderWithInformation(info(QStringLiteral("QuartzType_Motion"), QStringLiteral("First.qtz"), 100.7, 75.2));
+    auto plain = store->renderWithInformation(
+        info(QStringLiteral("QuartzType_Motion"), QStringLiteral("First.qtz"), 100.7, 75.2));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->size(), QSize(100, 75));
     EXPECT_TRUE(store->slideshowRendererWithInformation(info(slideshow, QStringLiteral("Show.qtz"), 320, 240)));
@@ -224,7 +240,8 @@ TEST_F(TemplateStore, FactoriesCheckKindNameCompositionAndSize)
     EXPECT_FALSE(store->motionItemWithInformation(info(subtitle, QStringLiteral("Custom.qtz"), 320, 240)));
     EXPECT_FALSE(store->indexsRenderWithInformation(info(transition, QStringLiteral("Zed.qtz"), 320, 240)));
     // Unknown kinds and names.
-    EXPECT_FALSE(store->renderWithInformation(info(QStringLiteral("QuartzType_Indexs"), QStringLiteral("Show.qtz"), 320, 240)));
+    EXPECT_FALSE(
+        store->renderWithInformation(info(QStringLiteral("QuartzType_Indexs"), QStringLiteral("Show.qtz"), 320, 240)));
     EXPECT_FALSE(store->renderWithInformation(info(transition, QStringLiteral("Nobody.qtz"), 320, 240)));
     // No composition: the file did not load, or there is no index composition.
     EXPECT_TRUE(store->quartzItemWithInformation(info(transition, QStringLiteral("Lost.qtz"))));
@@ -256,14 +273,15 @@ TEST(TemplateStoreInput, SpecialFilesAreSkippedAndBadNumbersIgnored)
     Fixture f;
     const QString motions = QStringLiteral("Template/Motions/");
     f.addTemplate(motions + QStringLiteral("a"), QStringLiteral("Good.qtz"), QStringLiteral("QuartzType_Motion"));
-    f.addTemplate(motions + QStringLiteral("b"), QStringLiteral("Negative.qtz"), QStringLiteral("QuartzType_Motion"), true,
-                  true, {{QStringLiteral("BestDuration"), -3.0}});
+    f.addTemplate(motions + QStringLiteral("b"), QStringLiteral("Negative.qtz"), QStringLiteral("QuartzType_Motion"),
+                  true, true, {{QStringLiteral("BestDuration"), -3.0}});
     f.addTemplate(motions + QStringLiteral("c"), QStringLiteral("Words.qtz"), QStringLiteral("QuartzType_Motion"), true,
                   true, {{QStringLiteral("BestDuration"), QStringLiteral("long")}});
-    f.addTemplate(motions + QStringLiteral("d"), QStringLiteral("Far.qtz"), QStringLiteral("QuartzType_Motion"), true, true,
+    f.addTemplate(motions + QStringLiteral("d"), QStringLiteral("Far.qtz"), QStringLiteral("QuartzType_Motion"), true,
+                  true,
                   {{QStringLiteral("DefaultArguments"),
-                    QVariantMap{{QStringLiteral("FromInfo"), QVariantMap{{QStringLiteral("X"), 1e200},
-                                                                         {QStringLiteral("Zoom"), -4.0}}},
+                    QVariantMap{{QStringLiteral("FromInfo"),
+                                 QVariantMap{{QStringLiteral("X"), 1e200}, {QStringLiteral("Zoom"), -4.0}}},
                                 {QStringLiteral("MaskInfo"), QStringLiteral("wide")}}}});
     // Not-a-number survives only in the binary form.
     const QString nanDir = QDir(f.root()).filePath(motions + QStringLiteral("e"));
@@ -271,14 +289,17 @@ TEST(TemplateStoreInput, SpecialFilesAreSkippedAndBadNumbersIgnored)
     ASSERT_TRUE(PropertyList::writeFile(QVariantMap{{QStringLiteral("QuartzName"), QStringLiteral("NaN.qtz")},
                                                     {QStringLiteral("QuartzType"), QStringLiteral("QuartzType_Motion")},
                                                     {QStringLiteral("BestDuration"), std::nan("")}},
-                                        QDir(nanDir).filePath(QStringLiteral("NaN.plist")), PropertyList::Format::Binary));
+                                        QDir(nanDir).filePath(QStringLiteral("NaN.plist")),
+                                        PropertyList::Format::Binary));
     Fixture::write(QDir(nanDir).filePath(QStringLiteral("NaN.qtz")), kComposition);
 
     const QString special = QDir(f.root()).filePath(motions + QStringLiteral("z"));
     QDir().mkpath(special);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QDir(special).filePath(QStringLiteral("Zero.plist"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(special).filePath(QStringLiteral("Fifo.plist"))).constData(), 0600), 0);
-    ASSERT_EQ(::symlink("Loop.plist", QFile::encodeName(QDir(special).filePath(QStringLiteral("Loop.plist"))).constData()), 0);
+    ASSERT_EQ(
+        ::symlink("Loop.plist", QFile::encodeName(QDir(special).filePath(QStringLiteral("Loop.plist"))).constData()),
+        0);
 
     LogCapture log;
     const RenderController store(QStringList{f.root()});

@@ -53,8 +53,8 @@ TEST(UnionRenderControllerEasing, EasedMotionRatios)
 TEST(UnionRenderControllerEasing, BisectionEndsOnValuesThatAreNotNumbers)
 {
     // These never meet the bisection's test; it must stop by itself.
-    const MotionItem::Timing broken[] = {timing(kNaN, 1, 5, 5), timing(1, 1, kNaN, 5),
-                                         timing(1, kNaN, 5, 5), timing(1e308, -1e308, 5, 5)};
+    const MotionItem::Timing broken[] = {timing(kNaN, 1, 5, 5), timing(1, 1, kNaN, 5), timing(1, kNaN, 5, 5),
+                                         timing(1e308, -1e308, 5, 5)};
     for (const auto& t : broken)
         (void)UnionRenderController::computeTimeFor(t, 2);
     // A time that is not a number as well.

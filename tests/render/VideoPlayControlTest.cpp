@@ -88,7 +88,10 @@ TEST_F(VideoPlayControlTest, JumpOfEightPerPhotoDurationsSetsTheSegmentUpAgainAn
     // T = 1, P = 2: position p = (u - 1) / 2.
     video->setDataSource(segmentEntry(makeSegment(1, 20, 2, 2)), {}, 1);
     EXPECT_EQ(video->flushRenderTime(), 0);
-    struct Case { float u; bool flush; };
+    struct Case {
+        float u;
+        bool flush;
+    };
     const Case cases[] = {{15.0f, false}, {16.9f, false}, {17.0f, true}, {17.5f, false}, {1.0f, true}};
     for (const Case& c : cases) {
         LogCapture capture;
@@ -108,7 +111,10 @@ TEST_F(VideoPlayControlTest, PicturesAreRefreshedOnceTheTemplateTimeMovesAWholeS
     show->photoTime = [&photo](double) { return photo; };
     video->flushImageAtTime(0);
     ASSERT_EQ(video->flushImageTime(), 3);
-    struct Case { double photoTime; bool refresh; };
+    struct Case {
+        double photoTime;
+        bool refresh;
+    };
     const Case cases[] = {{3.4, false}, {3.99, false}, {3.0, false}, {4.0, true}, {4.5, false}, {3.9, true}};
     for (const Case& c : cases) {
         photo = c.photoTime;
@@ -133,9 +139,12 @@ TEST_F(VideoPlayControlTest, DegenerateSegmentTimingNeverDividesByZeroNorConvert
     const double inf = std::numeric_limits<double>::infinity();
     // A per-photo duration of 0 (or not a number) gives position 0; a transition that is not a
     // number counts as none. Positions at u = 5 and then at u = 50.
-    struct Case { double P, P0, transition; int at5, at50; };
-    const Case cases[] = {{0, 3, 1, 0, 0}, {0, 0, 0, 0, 0}, {nan, 3, 0, 0, 0}, {inf, 3, 0, 0, 0},
-                          {3, 3, nan, 1, 16}, {3, 3, inf, 1, 16}};
+    struct Case {
+        double P, P0, transition;
+        int at5, at50;
+    };
+    const Case cases[] = {{0, 3, 1, 0, 0},   {0, 0, 0, 0, 0},    {nan, 3, 0, 0, 0},
+                          {inf, 3, 0, 0, 0}, {3, 3, nan, 1, 16}, {3, 3, inf, 1, 16}};
     for (const Case& c : cases) {
         video->setDataSource(segmentEntry(makeSegment(c.transition, 3, c.P, c.P0)), {}, 5);
         EXPECT_EQ(video->flushRenderTime(), c.at5) << "P = " << c.P << " T = " << c.transition;

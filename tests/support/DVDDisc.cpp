@@ -7,7 +7,10 @@
 namespace testmedia {
 
 namespace {
-int bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }
+int bcd(uint8_t v)
+{
+    return (v >> 4) * 10 + (v & 0x0f);
+}
 
 double seconds(const dvd_time_t& t)
 {

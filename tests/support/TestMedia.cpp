@@ -18,8 +18,14 @@
 namespace testmedia {
 
 namespace {
-void put32(QByteArray& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
-void put16(QByteArray& b, uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); }
+void put32(QByteArray& b, uint32_t v)
+{
+    b.append(reinterpret_cast<const char*>(&v), 4);
+}
+void put16(QByteArray& b, uint16_t v)
+{
+    b.append(reinterpret_cast<const char*>(&v), 2);
+}
 } // namespace
 
 bool runFfmpeg(const QStringList& args)
@@ -69,9 +75,15 @@ bool runFfmpegCached(const QStringList& args)
     return QFile::copy(entry, output);
 }
 
-QString mediaCacheFolder() { return QStringLiteral(TEST_MEDIA_CACHE_DIR); }
+QString mediaCacheFolder()
+{
+    return QStringLiteral(TEST_MEDIA_CACHE_DIR);
+}
 
-QString ffprobeProgram() { return QStringLiteral(TEST_MEDIA_FFPROBE); }
+QString ffprobeProgram()
+{
+    return QStringLiteral(TEST_MEDIA_FFPROBE);
+}
 
 void writeWav(const QString& path, int rate, const std::vector<std::vector<float>>& channels)
 {

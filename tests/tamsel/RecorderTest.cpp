@@ -36,7 +36,10 @@ void pause(int ms)
     waitFor([] { return false; }, ms);
 }
 
-bool hasHardware(const char* path) { return QFileInfo::exists(path); }
+bool hasHardware(const char* path)
+{
+    return QFileInfo::exists(path);
+}
 
 TEST(AudioRecorderTest, RecordsAVirtualMicrophoneAtItsGain)
 {

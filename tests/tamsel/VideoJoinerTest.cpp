@@ -19,7 +19,10 @@ namespace {
 constexpr int kRate = 44100;
 const QTTimeRange kWhole = QTMakeTimeRange(QTZeroTime, QTZeroTime);
 
-QTTime at(double s) { return QTMakeTimeWithTimeInterval(s); }
+QTTime at(double s)
+{
+    return QTMakeTimeWithTimeInterval(s);
+}
 
 class VideoJoinerTest : public ::testing::Test {
 protected:
@@ -36,8 +39,8 @@ protected:
 
 TEST_F(VideoJoinerTest, PlacesPiecesAtTheirTimesAndSumsOverlaps)
 {
-    const QString a = tone("a.wav", 1.0, 440, 0.25);                    // mono, 0 .. 1 s
-    const QString b = tone("b.wav", 1.0, 1000, 0.25, 48000, 2);          // stereo 48 kHz, 0.5 .. 1.5 s
+    const QString a = tone("a.wav", 1.0, 440, 0.25);            // mono, 0 .. 1 s
+    const QString b = tone("b.wav", 1.0, 1000, 0.25, 48000, 2); // stereo 48 kHz, 0.5 .. 1.5 s
     VideoJoiner joiner;
     joiner.join(a, 0, kWhole, at(0));
     joiner.join(b, 0, kWhole, at(0.5));
@@ -56,10 +59,12 @@ TEST_F(VideoJoinerTest, PlacesPiecesAtTheirTimesAndSumsOverlaps)
 
     const double one = 0.25 / std::sqrt(2.0);
     const double both = std::sqrt(2.0) * one; // two tones of other frequencies add in power
-    struct Window { double from, to, expected; } windows[] = {
-        {0.1, 0.4, one},   // a alone, mono spread to both sides at full level
-        {0.6, 0.9, both},  // the overlap
-        {1.1, 1.4, one},   // b alone
+    struct Window {
+        double from, to, expected;
+    } windows[] = {
+        {0.1, 0.4, one},  // a alone, mono spread to both sides at full level
+        {0.6, 0.9, both}, // the overlap
+        {1.1, 1.4, one},  // b alone
     };
     for (const auto& w : windows) {
         EXPECT_NEAR(rms(d.left, kRate, w.from, w.to), w.expected, 0.02) << w.from;
@@ -145,7 +150,11 @@ TEST_F(VideoJoinerTest, SkipsUnreadableFilesAndKeepsTheRest)
 TEST_F(VideoJoinerTest, FailsCleanlyWithNothingWritten)
 {
     const QString good = tone("good.wav", 0.2, 440, 0.3);
-    struct Case { const char* name; QString out; bool withInput; };
+    struct Case {
+        const char* name;
+        QString out;
+        bool withInput;
+    };
     const Case cases[] = {
         {"missing folder", file("no/such/folder/out.m4a"), true},
         {"no path", QString(), true},

@@ -40,12 +40,21 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QByteArray archive(const std::shared_ptr<MusicItemModel>& item) { return KeyedArchiver::archivedDataWithRootObject(item); }
+QByteArray archive(const std::shared_ptr<MusicItemModel>& item)
+{
+    return KeyedArchiver::archivedDataWithRootObject(item);
+}
 
 // The stored fields of an archived item, as the file holds them.
-QVariantMap recordOf(const QByteArray& data) { return PropertyList::read(data).toMap().value("root").toMap(); }
+QVariantMap recordOf(const QByteArray& data)
+{
+    return PropertyList::read(data).toMap().value("root").toMap();
+}
 
-std::shared_ptr<MusicItemModel> unarchive(const QByteArray& data) { return KeyedUnarchiver::unarchiveRootObject<MusicItemModel>(data); }
+std::shared_ptr<MusicItemModel> unarchive(const QByteArray& data)
+{
+    return KeyedUnarchiver::unarchiveRootObject<MusicItemModel>(data);
+}
 
 // A record of the audio item's class holding exactly the given values, as a tampered or older
 // project would.
@@ -80,7 +89,8 @@ protected:
     {
         std::vector<std::shared_ptr<MusicItemModel>> items;
         for (int i = 0; i < 3; ++i) {
-            const QString source = writeFile(folders.inputPath(QStringLiteral("in%1/song.mp3").arg(i)), QByteArray("sound ") + char('A' + i));
+            const QString source = writeFile(folders.inputPath(QStringLiteral("in%1/song.mp3").arg(i)),
+                                             QByteArray("sound ") + char('A' + i));
             auto item = std::make_shared<MusicItemModel>();
             EXPECT_TRUE(item->loadAudio(source));
             items.push_back(item);
@@ -97,15 +107,19 @@ TEST_F(MusicItemModelTest, CopyNamesCountOnTheLastCandidate)
 {
     QStringList names;
     for (int i = 0; i < 4; ++i)
-        names << QFileInfo(MusicItemModel::reserveAudioCopyPath(QStringLiteral("/music/song.mp3"), folders.tempPath())).fileName();
+        names << QFileInfo(MusicItemModel::reserveAudioCopyPath(QStringLiteral("/music/song.mp3"), folders.tempPath()))
+                     .fileName();
     EXPECT_EQ(names, (QStringList{"song.mp3", "song_1.mp3", "song_1_2.mp3", "song_1_2_3.mp3"}));
-    EXPECT_EQ(QFileInfo(MusicItemModel::reserveAudioCopyPath(QStringLiteral("README"), folders.tempPath())).fileName(), "README");
-    EXPECT_EQ(QFileInfo(MusicItemModel::reserveAudioCopyPath(QStringLiteral("README"), folders.tempPath())).fileName(), "README_1");
+    EXPECT_EQ(QFileInfo(MusicItemModel::reserveAudioCopyPath(QStringLiteral("README"), folders.tempPath())).fileName(),
+              "README");
+    EXPECT_EQ(QFileInfo(MusicItemModel::reserveAudioCopyPath(QStringLiteral("README"), folders.tempPath())).fileName(),
+              "README_1");
 
     QString error;
     EXPECT_TRUE(MusicItemModel::reserveAudioCopyPath(QString(), folders.tempPath(), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(MusicItemModel::reserveAudioCopyPath(QStringLiteral("a.mp3"), folders.tempPath() + "/no/such/folder").isEmpty());
+    EXPECT_TRUE(MusicItemModel::reserveAudioCopyPath(QStringLiteral("a.mp3"), folders.tempPath() + "/no/such/folder")
+                    .isEmpty());
 }
 
 TEST_F(MusicItemModelTest, ImportsAtOnceNeverShareACopyName)
@@ -114,7 +128,9 @@ TEST_F(MusicItemModelTest, ImportsAtOnceNeverShareACopyName)
     std::vector<QString> paths(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] { paths[i] = MusicItemModel::reserveAudioCopyPath(QStringLiteral("song.mp3"), folders.tempPath()); });
+        threads.emplace_back([&, i] {
+            paths[i] = MusicItemModel::reserveAudioCopyPath(QStringLiteral("song.mp3"), folders.tempPath());
+        });
     for (auto& t : threads)
         t.join();
     QSet<QString> distinct;
@@ -156,9 +172,9 @@ TEST_F(MusicItemModelTest, ArchivesEveryFieldUnderItsKey)
     const QByteArray data = archive(item);
     const QVariantMap record = recordOf(data);
     EXPECT_EQ(record.value("AudioName").toString(), "song.mp3");
-    const std::pair<const char*, double> numbers[] = {{"TrimStartTime", 1.5}, {"TrimEndTime", 4},  {"FadeInTime", 2},
-                                                      {"FadeOutTime", 3},     {"VolumeValue", 0.5}, {"ItemStartTime", 6},
-                                                      {"ItemEndTime", 9.5}};
+    const std::pair<const char*, double> numbers[] = {
+        {"TrimStartTime", 1.5}, {"TrimEndTime", 4},   {"FadeInTime", 2},   {"FadeOutTime", 3},
+        {"VolumeValue", 0.5},   {"ItemStartTime", 6}, {"ItemEndTime", 9.5}};
     for (const auto& [key, value] : numbers)
         EXPECT_DOUBLE_EQ(record.value(key).toDouble(), value) << key;
     EXPECT_TRUE(record.value("IsRecordViewControl").toBool());
@@ -190,7 +206,8 @@ TEST_F(MusicItemModelTest, SameNamedSongsKeepTheirOwnSoundThroughSaveAndReopen)
     const QString fresh = writeFile(folders.inputPath(QStringLiteral("new/song.mp3")), "sound D");
     auto imported = std::make_shared<MusicItemModel>();
     ASSERT_TRUE(imported->loadAudio(fresh));
-    std::vector<std::shared_ptr<MusicItemModel>> opened{imported, unarchive(saved[0]), unarchive(saved[1]), unarchive(saved[2])};
+    std::vector<std::shared_ptr<MusicItemModel>> opened{imported, unarchive(saved[0]), unarchive(saved[1]),
+                                                        unarchive(saved[2])};
     QTemporaryDir saveFolder;
     setG_ProjectPath(saveFolder.path());
     std::vector<QByteArray> resaved;
@@ -207,7 +224,8 @@ TEST_F(MusicItemModelTest, SameNamedSongsKeepTheirOwnSoundThroughSaveAndReopen)
     const QByteArray expected[] = {"sound D", "sound A", "sound B", "sound C"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(contentOf(opened[i]->audioPath()), expected[i]) << "the open item follows its new name, item " << i;
-        EXPECT_EQ(contentOf(unarchive(resaved[i])->audioPath()), expected[i]) << "and so does the re-opened one, item " << i;
+        EXPECT_EQ(contentOf(unarchive(resaved[i])->audioPath()), expected[i])
+            << "and so does the re-opened one, item " << i;
     }
 
     // An abandoned save puts the names back.
@@ -229,8 +247,12 @@ TEST_F(MusicItemModelTest, StoredNamesAndNumbersAreOutsideInput)
     const struct {
         const char* name;
         const char* expectedName; // in the project folder; empty: no file at all
-    } names[] = {{"song.mp3", "song.mp3"}, {"../../home/user/secret.txt", "secret.txt"}, {"/etc/passwd", "passwd"},
-                 {"..", ""}, {".", ""}, {"", ""}};
+    } names[] = {{"song.mp3", "song.mp3"},
+                 {"../../home/user/secret.txt", "secret.txt"},
+                 {"/etc/passwd", "passwd"},
+                 {"..", ""},
+                 {".", ""},
+                 {"", ""}};
     for (const auto& c : names) {
         const auto item = readRecord({{"AudioName", QString::fromUtf8(c.name)}});
         ASSERT_TRUE(item) << c.name;

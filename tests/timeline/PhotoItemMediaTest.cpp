@@ -27,7 +27,10 @@ protected:
     QString temp(const QString& name) const { return QDir(folders.tempPath()).filePath(name); }
 };
 
-QSize pixelSize(const QString& path) { return QImageReader(path).size(); }
+QSize pixelSize(const QString& path)
+{
+    return QImageReader(path).size();
+}
 
 } // namespace
 
@@ -73,7 +76,8 @@ TEST_F(PhotoItemMediaTest, ImportsAtOnceNeverShareACopyName)
     QStringList sources;
     for (int i = 0; i < 8; ++i) {
         QDir().mkpath(folders.inputPath(QString::number(i)));
-        sources << writePhoto(folders.inputPath(QStringLiteral("%1/same.png").arg(i)), 40, 30, QColor::fromHsv(i * 40, 200, 200));
+        sources << writePhoto(folders.inputPath(QStringLiteral("%1/same.png").arg(i)), 40, 30,
+                              QColor::fromHsv(i * 40, 200, 200));
     }
     std::vector<std::unique_ptr<PhotoItemModel>> tiles(sources.size());
     std::vector<std::thread> threads;
@@ -136,14 +140,16 @@ TEST_F(PhotoItemMediaTest, ClipsAreLinkedAndFilesLoadInOrder)
     ASSERT_TRUE(tile.loadVideoFromPath(clip));
     EXPECT_TRUE(tile.isVideoItem());
     EXPECT_EQ(tile.videoPath_(), temp("movie.mov"));
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat(QFile::encodeName(clip).constData(), &a), 0);
     ASSERT_EQ(::stat(QFile::encodeName(tile.videoPath_()).constData(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino) << "a hard link, not a copy";
 
     auto segment = std::make_shared<PhotoTemplateModel>();
     segment->setIsSinglePhotoTemplate_(false);
-    const QString p1 = writePhoto(folders.inputPath("one.png"), 40, 30), p2 = writePhoto(folders.inputPath("two.png"), 40, 30);
+    const QString p1 = writePhoto(folders.inputPath("one.png"), 40, 30),
+                  p2 = writePhoto(folders.inputPath("two.png"), 40, 30);
     EXPECT_TRUE(segment->loadPhotosFromPaths({p1, folders.inputPath("nothing.txt"), p2}, -1));
     ASSERT_EQ(segment->aryPhotoItems().size(), 2u);
     auto first = std::dynamic_pointer_cast<PhotoLineItemImage>(segment->aryPhotoItems()[0]->photoLineItem());

@@ -166,7 +166,8 @@ TEST_F(PhotoLineLayoutTest, TileWidthsFollowShowTimeAndZoom)
         int cells;
         double width;
     };
-    const Case cases[] = {{0, 0, 0}, {0.1, 1, 70}, {3.0, 1, 70}, {3.2, 2, 140}, {6.2, 3, 210}, {10, 4, 280}, {-5, 0, 0}};
+    const Case cases[] = {{0, 0, 0},     {0.1, 1, 70}, {3.0, 1, 70}, {3.2, 2, 140},
+                          {6.2, 3, 210}, {10, 4, 280}, {-5, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         PhotoItemModel tile;

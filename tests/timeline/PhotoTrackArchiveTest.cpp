@@ -19,7 +19,10 @@ namespace {
 // A record written with exactly the given keys under a chosen class name.
 class ForeignRecord : public Archivable {
 public:
-    ForeignRecord(QString className, QVariantMap fields) : m_className(std::move(className)), m_fields(std::move(fields)) {}
+    ForeignRecord(QString className, QVariantMap fields)
+        : m_className(std::move(className)), m_fields(std::move(fields))
+    {
+    }
     QString archiveClassName() const override { return m_className; }
     void encodeWithCoder(KeyedArchiver& coder) override
     {
@@ -124,9 +127,11 @@ TEST_F(PhotoTrackArchiveTest, MissingKeyGivesAnEmptyTrack)
 
 TEST_F(PhotoTrackArchiveTest, TamperedArchivesGiveEmptyOrPartialTracksWithALogLine)
 {
-    const QVariant goodTile = foreign("PhotoItemView", {{"PhotoLineItemData", archiveObjectValue(photoItem(3, 0, photo("g.png")))},
-                                                         {"ShowImageCount", 1}});
-    const QVariant goodEntry = foreign("PhotoTemplateView", {{"AllPhotosData", QVariantList{goodTile}}, {"IsSinglePhotoTemplate", true}});
+    const QVariant goodTile = foreign(
+        "PhotoItemView",
+        {{"PhotoLineItemData", archiveObjectValue(photoItem(3, 0, photo("g.png")))}, {"ShowImageCount", 1}});
+    const QVariant goodEntry = foreign("PhotoTemplateView",
+                                       {{"AllPhotosData", QVariantList{goodTile}}, {"IsSinglePhotoTemplate", true}});
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
@@ -141,16 +146,18 @@ TEST_F(PhotoTrackArchiveTest, TamperedArchivesGiveEmptyOrPartialTracksWithALogLi
          QVariantList{foreign("PhotoTemplateView", {{"AllPhotosData", QVariantList{foreign("PhotoItemView", {})}}})}, 0,
          "without its photo"},
         {"a single entry of two tiles",
-         QVariantList{foreign("PhotoTemplateView", {{"AllPhotosData", QVariantList{goodTile, goodTile}}, {"IsSinglePhotoTemplate", true}})},
+         QVariantList{foreign("PhotoTemplateView",
+                              {{"AllPhotosData", QVariantList{goodTile, goodTile}}, {"IsSinglePhotoTemplate", true}})},
          1, "holds one tile"},
         {"absurd numbers",
-         QVariantList{foreign("PhotoTemplateView",
-                              {{"AllPhotosData",
-                                QVariantList{foreign("PhotoItemView", {{"PhotoLineItemData", archiveObjectValue(photoItem(nan, nan))},
-                                                                       {"ShowImageCount", -40},
-                                                                       {"VideoLength", nan},
-                                                                       {"IsVideoItem", true}})}},
-                               {"IsSinglePhotoTemplate", true}})},
+         QVariantList{foreign(
+             "PhotoTemplateView",
+             {{"AllPhotosData",
+               QVariantList{foreign("PhotoItemView", {{"PhotoLineItemData", archiveObjectValue(photoItem(nan, nan))},
+                                                      {"ShowImageCount", -40},
+                                                      {"VideoLength", nan},
+                                                      {"IsVideoItem", true}})}},
+              {"IsSinglePhotoTemplate", true}})},
          1, "clip flag"},
     };
     for (const auto& c : cases) {
@@ -178,8 +185,9 @@ TEST_F(PhotoTrackArchiveTest, WrongTypesFailTheWholeReadWithoutACrash)
 {
     // The archive reader is strict: a key of the wrong type fails the read, and the project
     // store hands the track nothing.
-    const QVariantMap dictionary{{"AllPhotoTemplateItems",
-                                  QVariantList{foreign("PhotoTemplateView", {{"AllPhotosData", QStringLiteral("tiles")}})}}};
+    const QVariantMap dictionary{
+        {"AllPhotoTemplateItems",
+         QVariantList{foreign("PhotoTemplateView", {{"AllPhotosData", QStringLiteral("tiles")}})}}};
     QString error;
     const QByteArray data = KeyedArchiver::archivedData(dictionary, &error);
     ASSERT_FALSE(data.isEmpty());

@@ -106,7 +106,8 @@ TEST_F(PhotoTrackImportTest, FilesLandInOrderAtTheAdvancingPositionWithTransitio
     for (const QString& call : mainWnd.log.calls())
         if (call.startsWith("startLoadPhoto") || call == "finishOneItemAdd" || call == "endLoadPhoto")
             progress << call;
-    EXPECT_EQ(progress, QStringList({"startLoadPhoto(3)", "finishOneItemAdd", "finishOneItemAdd", "finishOneItemAdd", "endLoadPhoto"}));
+    EXPECT_EQ(progress, QStringList({"startLoadPhoto(3)", "finishOneItemAdd", "finishOneItemAdd", "finishOneItemAdd",
+                                     "endLoadPhoto"}));
     EXPECT_TRUE(log.contains("finish loadddd"));
     // Laid out and shown: the entries stand in order along the track, inside its view.
     const auto& entries = track.model().aryTemplateItems();
@@ -215,7 +216,9 @@ TEST_F(PhotoTrackImportTest, BrokenAndOddFilesNeverStopAnImport)
         const QString leaf = QFileInfo(c.path).fileName();
         bool found = false;
         for (const QString& line : log.lines())
-            found = found || (line.startsWith("Import skipped") && line.contains(QString::fromLatin1(leaf.toUtf8().toPercentEncoding("/ ._-()"))));
+            found = found
+                    || (line.startsWith("Import skipped")
+                        && line.contains(QString::fromLatin1(leaf.toUtf8().toPercentEncoding("/ ._-()"))));
         EXPECT_TRUE(found) << leaf.toStdString();
     }
     // The control character never reaches the log.
@@ -322,10 +325,9 @@ TEST_F(PhotoTrackImportTest, ChosenEntriesMoveToTheInsertionIndex)
         bool accepted;
     };
     const Case cases[] = {
-        {{0, 2}, 4, "BDAC", true},  {{0, 2}, 1, "ACBD", true},  {{0, 2}, 0, "ACBD", true},
-        {{1}, -1, "ACDB", true},    {{3}, 0, "DABC", true},     {{1, 2}, 2, "ABCD", true},
-        {{2, 0}, 4, "ABCD", false}, {{0, 0}, 4, "ABCD", false}, {{4}, 0, "ABCD", false},
-        {{-1}, 0, "ABCD", false},   {{}, 0, "ABCD", false},
+        {{0, 2}, 4, "BDAC", true}, {{0, 2}, 1, "ACBD", true}, {{0, 2}, 0, "ACBD", true},  {{1}, -1, "ACDB", true},
+        {{3}, 0, "DABC", true},    {{1, 2}, 2, "ABCD", true}, {{2, 0}, 4, "ABCD", false}, {{0, 0}, 4, "ABCD", false},
+        {{4}, 0, "ABCD", false},   {{-1}, 0, "ABCD", false},  {{}, 0, "ABCD", false},
     };
     for (const Case& c : cases) {
         track.clearAllData();

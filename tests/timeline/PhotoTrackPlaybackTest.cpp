@@ -166,7 +166,8 @@ TEST_F(PhotoTrackPlaybackTest, EditingTheTrackWhileTheRenderThreadDrawsIt)
     setG_exportSize(makeSize(64, 36));
     std::vector<std::shared_ptr<PhotoTemplateModel>> pool;
     for (int i = 0; i < 6; ++i)
-        pool.push_back(importedEntry(QStringLiteral("p%1.png").arg(i), QColor::fromHsv(i * 50, 255, 255), 0.5 + 0.25 * i));
+        pool.push_back(
+            importedEntry(QStringLiteral("p%1.png").arg(i), QColor::fromHsv(i * 50, 255, 255), 0.5 + 0.25 * i));
     track.insertTemplateItems({pool[0], pool[1]}, -1);
 
     std::atomic<bool> stop{false};
@@ -219,7 +220,8 @@ TEST_F(PhotoTrackPlaybackTest, TemplatesDroppedOnEntriesByKind)
     EXPECT_TRUE(single->canAcceptInfoDic(*motion));
     EXPECT_FALSE(segment->canAcceptInfoDic(*motion));
     EXPECT_TRUE(segment->canAcceptInfoDic(*transition));
-    EXPECT_FALSE(std::make_shared<PhotoTemplateModel>()->canAcceptInfoDic(*transition)) << "an entry without photos takes nothing";
+    EXPECT_FALSE(std::make_shared<PhotoTemplateModel>()->canAcceptInfoDic(*transition))
+        << "an entry without photos takes nothing";
 
     track.insertTemplateItems({single, segment}, -1);
     const float before = track.getPhotoLineTimeLength();

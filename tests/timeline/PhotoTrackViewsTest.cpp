@@ -37,11 +37,14 @@ QImage solid(const QColor& color, int w = 80, int h = 70)
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // A point in a view's bottom-left coordinates, as Qt's.
-QPoint qtPoint(View* view, double x, double y) { return view->toQt(makePoint(x, y)).toPoint(); }
+QPoint qtPoint(View* view, double x, double y)
+{
+    return view->toQt(makePoint(x, y)).toPoint();
+}
 
 class PhotoTrackViewsTest : public ::testing::Test {
 protected:
@@ -119,7 +122,8 @@ TEST_F(PhotoTrackViewsTest, TransitionTileDrawsTheEntrysThumbnailOverItsGradient
     EXPECT_TRUE(near(drawn.pixelColor(14, 14), Qt::green));
     EXPECT_TRUE(near(drawn.pixelColor(14, 1), QColor::fromRgbF(0.5f, 0.5f, 0.5f), 30)) << "the gradient's top";
     const QImage bare = track.transitionViewForTemplate(plain.get())->snapshot();
-    EXPECT_TRUE(near(bare.pixelColor(14, 14), QColor::fromRgbF(0.35f, 0.35f, 0.35f), 30)) << "no thumbnail: the gradient alone";
+    EXPECT_TRUE(near(bare.pixelColor(14, 14), QColor::fromRgbF(0.35f, 0.35f, 0.35f), 30))
+        << "no thumbnail: the gradient alone";
 }
 
 TEST_F(PhotoTrackViewsTest, ClicksChooseByModifiersAndReachTheEntryThroughItsTiles)

@@ -14,7 +14,10 @@
 
 namespace {
 
-QPoint qtPoint(View* view, double x, double y) { return view->toQt(makePoint(x, y)).toPoint(); }
+QPoint qtPoint(View* view, double x, double y)
+{
+    return view->toQt(makePoint(x, y)).toPoint();
+}
 
 void dragTo(View* view, double x, double y)
 {

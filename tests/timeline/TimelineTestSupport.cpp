@@ -28,9 +28,15 @@ FolderScope::~FolderScope()
     g_TimeLineRate = 1.0f;
 }
 
-StoreScope::StoreScope() : m_store(std::make_unique<RenderController>()) { g_renderController = m_store.get(); }
+StoreScope::StoreScope() : m_store(std::make_unique<RenderController>())
+{
+    g_renderController = m_store.get();
+}
 
-StoreScope::~StoreScope() { g_renderController = nullptr; }
+StoreScope::~StoreScope()
+{
+    g_renderController = nullptr;
+}
 
 namespace {
 QMutex g_logMutex;
@@ -55,7 +61,10 @@ LogLines::LogLines()
     g_previousHandler = qInstallMessageHandler(collect);
 }
 
-LogLines::~LogLines() { qInstallMessageHandler(g_previousHandler); }
+LogLines::~LogLines()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
 
 QStringList LogLines::lines() const
 {
@@ -86,7 +95,8 @@ QString writePhoto(const QString& path, int width, int height, const QColor& col
 std::shared_ptr<PhotoLineItem> photoItem(double motion, double transition, const QString& path)
 {
     std::shared_ptr<PhotoLineItem> item = path.isEmpty() ? std::make_shared<PhotoLineItem>()
-                                                         : std::shared_ptr<PhotoLineItem>(PhotoLineItem::itemWithSourceImagePath(path, path));
+                                                         : std::shared_ptr<PhotoLineItem>(
+                                                             PhotoLineItem::itemWithSourceImagePath(path, path));
     item->oMotionItem()->setDDuration(motion);
     item->useTransitionOrNot(transition > 0);
     item->oTransitionItem()->setDDuration(transition);
@@ -107,8 +117,9 @@ std::shared_ptr<PhotoTemplateModel> singleEntry(std::shared_ptr<PhotoLineItem> i
     return entry;
 }
 
-std::shared_ptr<PhotoTemplateModel> segmentEntry(const std::vector<std::shared_ptr<PhotoLineItem>>& items, double perPhoto,
-                                                 double firstRatio, double lastRatio, double transition)
+std::shared_ptr<PhotoTemplateModel> segmentEntry(const std::vector<std::shared_ptr<PhotoLineItem>>& items,
+                                                 double perPhoto, double firstRatio, double lastRatio,
+                                                 double transition)
 {
     auto entry = std::make_shared<PhotoTemplateModel>();
     entry->setIsSinglePhotoTemplate_(false);
@@ -145,7 +156,10 @@ public:
     CIImage previewImageAtTime(float) override { return frame(); }
 
 private:
-    static CIImage frame() { return CIImage::imageWithColor(CIColor(0, 0, 1)).imageByCroppingToRect(CIRect(0, 0, 160, 120)); }
+    static CIImage frame()
+    {
+        return CIImage::imageWithColor(CIColor(0, 0, 1)).imageByCroppingToRect(CIRect(0, 0, 160, 120));
+    }
     double m_length;
 };
 } // namespace
@@ -159,7 +173,10 @@ FakeClips::FakeClips(double length)
     });
 }
 
-FakeClips::~FakeClips() { ClipStillSource::setFactory(m_previous); }
+FakeClips::~FakeClips()
+{
+    ClipStillSource::setFactory(m_previous);
+}
 
 QString writeClipFile(const QString& path)
 {
@@ -169,6 +186,9 @@ QString writeClipFile(const QString& path)
     return path;
 }
 
-std::shared_ptr<PhotoLineItem> clipItem(const QString& path) { return PhotoLineItem::itemWithVideoPath(path); }
+std::shared_ptr<PhotoLineItem> clipItem(const QString& path)
+{
+    return PhotoLineItem::itemWithVideoPath(path);
+}
 
 } // namespace timelinetest

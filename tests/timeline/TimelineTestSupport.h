@@ -67,8 +67,9 @@ std::shared_ptr<PhotoItemModel> tileFor(std::shared_ptr<PhotoLineItem> item);
 // A single entry holding the item, its tile sized for the current zoom.
 std::shared_ptr<PhotoTemplateModel> singleEntry(std::shared_ptr<PhotoLineItem> item);
 // A slideshow entry of the items: per-photo time, first and last ratios, no transition unless given.
-std::shared_ptr<PhotoTemplateModel> segmentEntry(const std::vector<std::shared_ptr<PhotoLineItem>>& items, double perPhoto,
-                                                 double firstRatio = 1, double lastRatio = 1, double transition = 0);
+std::shared_ptr<PhotoTemplateModel> segmentEntry(const std::vector<std::shared_ptr<PhotoLineItem>>& items,
+                                                 double perPhoto, double firstRatio = 1, double lastRatio = 1,
+                                                 double transition = 0);
 // A single entry of exactly the given width (its tile 4 narrower).
 std::shared_ptr<PhotoTemplateModel> entryOfWidth(double width, double transition = 0);
 

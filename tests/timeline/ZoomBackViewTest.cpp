@@ -14,7 +14,10 @@
 
 namespace {
 
-QPoint qtPoint(View* view, double x, double y) { return view->toQt(makePoint(x, y)).toPoint(); }
+QPoint qtPoint(View* view, double x, double y)
+{
+    return view->toQt(makePoint(x, y)).toPoint();
+}
 
 class ZoomBackViewTest : public ::testing::Test {
 protected:
@@ -94,7 +97,8 @@ TEST_F(ZoomBackViewTest, ButtonsStepByTwoPercentOfTheRangeAndAlwaysReport)
 TEST_F(ZoomBackViewTest, TheKnobFollowsDragsUntilTheRelease)
 {
     hold(35, 10, {makePoint(65, 60), makePoint(200, 10)}); // the height does not matter
-    EXPECT_EQ(mainWnd.log.calls(), (QStringList{"changeSlideZoomValue(0.4)", "changeSlideZoomValue(0.64)", "changeSlideZoomValue(1)"}));
+    EXPECT_EQ(mainWnd.log.calls(),
+              (QStringList{"changeSlideZoomValue(0.4)", "changeSlideZoomValue(0.64)", "changeSlideZoomValue(1)"}));
     EXPECT_FLOAT_EQ(zoom.floatValue_(), 1);
 }
 

@@ -45,8 +45,9 @@ TEST(WendleScreenshotTest, MediaBrowserTab)
     ASSERT_TRUE(testsupport::waitFor([&] { return c.browserView()->thumbnails()->pendingCount() == 0; }, 5000));
     testsupport::waitFor([] { return false; }, 50);
 
-    const QString folder = qEnvironmentVariableIsSet("STUDIO_SCREENSHOT_DIR") ? qEnvironmentVariable("STUDIO_SCREENSHOT_DIR")
-                                                                              : QCoreApplication::applicationDirPath() + "/screenshots";
+    const QString folder = qEnvironmentVariableIsSet("STUDIO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("STUDIO_SCREENSHOT_DIR")
+                               : QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(c.view()->grab().toImage().save(QDir(folder).filePath("MediaBrowserTab.png"), "PNG"));
     QDir(pictures).removeRecursively();

@@ -35,7 +35,10 @@ void photo(const QString& path, QSize size = QSize(400, 300))
     ASSERT_TRUE(image.save(path, "JPEG"));
 }
 
-QString location(QStandardPaths::StandardLocation l) { return QStandardPaths::standardLocations(l).first(); }
+QString location(QStandardPaths::StandardLocation l)
+{
+    return QStandardPaths::standardLocations(l).first();
+}
 
 // The user's folders under QStandardPaths' test mode, filled for one test and emptied after.
 class WendleTest : public ::testing::Test {

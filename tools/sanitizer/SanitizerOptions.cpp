@@ -7,8 +7,11 @@
 // not checked (ignore_noninstrumented_modules). Reports known to be false are listed, each with
 // its reason, in tsan.supp.
 
-#define STUDIO_DEFAULT_OPTIONS(name, value) \
-    extern "C" __attribute__((visibility("default"), used)) const char* name() { return value; }
+#define STUDIO_DEFAULT_OPTIONS(name, value)                                                                            \
+    extern "C" __attribute__((visibility("default"), used)) const char* name()                                         \
+    {                                                                                                                  \
+        return value;                                                                                                  \
+    }
 
 #if defined(STUDIO_SANITIZE_THREAD)
 STUDIO_DEFAULT_OPTIONS(__tsan_default_options,

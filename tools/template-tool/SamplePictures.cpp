@@ -55,7 +55,8 @@ QImage scene(QSize size, int hue, const QString& label, bool mirrored)
     font.setPixelSize(int(h * 0.3));
     t.setFont(font);
     t.setPen(QColor(255, 255, 255, 210));
-    const QRectF corner = mirrored ? QRectF(w * 0.04, h * 0.6, w * 0.46, h * 0.38) : QRectF(w * 0.5, h * 0.6, w * 0.46, h * 0.38);
+    const QRectF corner = mirrored ? QRectF(w * 0.04, h * 0.6, w * 0.46, h * 0.38)
+                                   : QRectF(w * 0.5, h * 0.6, w * 0.46, h * 0.38);
     t.drawText(corner, (mirrored ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, label);
     return img;
 }

@@ -97,7 +97,8 @@ void CustomExportSizeWndController::controlTextDidEndEditing(QLineEdit* field)
         m_editingField = nullptr;
     const QString title = checkSizeText(field->text());
     if (!title.isEmpty()
-        && AlertPanel::run(title, QStringLiteral("Please provide a valid value."), QStringLiteral("OK")) == AlertDefaultReturn) {
+        && AlertPanel::run(title, QStringLiteral("Please provide a valid value."), QStringLiteral("OK"))
+               == AlertDefaultReturn) {
         isInPutSizeError_ = true;
         field->setText(strTemp_);
     }

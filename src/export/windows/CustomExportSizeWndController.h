@@ -53,7 +53,7 @@ private:
     QPointer<QPushButton> btnApply_;
     QPointer<QPushButton> btnCancel_;
     QString strTemp_;
-    QPointer<QLineEdit> m_editingField; // the field whose text changed since its editing began
+    QPointer<QLineEdit> m_editingField;      // the field whose text changed since its editing began
     QHash<QLineEdit*, QString> m_stableText; // each field's text when its last editing ended
     bool isInPutSizeError_ = false;
 };

@@ -45,20 +45,28 @@ KindSetup kindSetup(int kind)
 {
     switch (kind) {
     case ExportWndController::KindiTunes:
-        return {QStringLiteral("iTunes"), QStringLiteral("iTunes.png"), QStringLiteral("iTunes:"),
+        return {QStringLiteral("iTunes"),
+                QStringLiteral("iTunes.png"),
+                QStringLiteral("iTunes:"),
                 QStringLiteral("Export movie to iTunes, the software will auto load movie with iTunes."),
                 {QStringLiteral("iTunes (H.264)")}};
     case ExportWndController::KindMovie:
-        return {QStringLiteral("Movie"), QStringLiteral("Local.png"), QStringLiteral("Movie:"),
+        return {QStringLiteral("Movie"),
+                QStringLiteral("Local.png"),
+                QStringLiteral("Movie:"),
                 QStringLiteral("Export video to local and share your video to iPad, iPhone or Apple TV ."),
                 {QStringLiteral("MOV (Computer's Video format)"), QStringLiteral("iPhone (H.264)"),
                  QStringLiteral("iPad (H.264)"), QStringLiteral("Apple TV (H.264)")}};
     case ExportWndController::KindFacebook:
-        return {QStringLiteral("Facebook"), QStringLiteral("Facebook.png"), QStringLiteral("Facebook:"),
+        return {QStringLiteral("Facebook"),
+                QStringLiteral("Facebook.png"),
+                QStringLiteral("Facebook:"),
                 QStringLiteral("Export movie to local, Facebook support the video format."),
                 {QStringLiteral("Facebook (H.264)")}};
     case ExportWndController::KindYouTube:
-        return {QStringLiteral("YouTube"), QStringLiteral("Youtube.png"), QStringLiteral("YouTube:"),
+        return {QStringLiteral("YouTube"),
+                QStringLiteral("Youtube.png"),
+                QStringLiteral("YouTube:"),
                 QStringLiteral("Export movie to local, YouTube support the video format."),
                 {QStringLiteral("YouTube (H.264)")}};
     default:
@@ -74,7 +82,10 @@ QString deletingPathExtension(const QString& name)
     return dot > slash + 1 ? name.left(dot) : name;
 }
 
-bool pathIsTaken(const QString& path) { return FileManager::fileExists(path) || FileManager::isSymbolicLink(path); }
+bool pathIsTaken(const QString& path)
+{
+    return FileManager::fileExists(path) || FileManager::isSymbolicLink(path);
+}
 
 void showPath(QLabel* label, const QString& path)
 {
@@ -101,11 +112,20 @@ ExportWndController::~ExportWndController()
         m_burnNotification->setDelegate(nullptr);
 }
 
-WndTitleBackView* ExportWndController::titleStrip() const { return itemTitleBack_; }
+WndTitleBackView* ExportWndController::titleStrip() const
+{
+    return itemTitleBack_;
+}
 
-QString ExportWndController::defaultMovieName() { return QStringLiteral("My Slideshow"); }
+QString ExportWndController::defaultMovieName()
+{
+    return QStringLiteral("My Slideshow");
+}
 
-QString ExportWndController::defaultDVDName() { return QStringLiteral("My DVD"); }
+QString ExportWndController::defaultDVDName()
+{
+    return QStringLiteral("My DVD");
+}
 
 void ExportWndController::windowDidLoad()
 {
@@ -341,7 +361,8 @@ QString ExportWndController::getVideoPath()
     if (pathIsTaken(path)) {
         QString error;
         if (!FileManager::removeItem(path, &error))
-            qCWarning(lcExportWindows).noquote() << QStringLiteral("\nError In: %1\nRemove Old Video\n%2").arg(QStringLiteral("getVideoPath"), error);
+            qCWarning(lcExportWindows).noquote()
+                << QStringLiteral("\nError In: %1\nRemove Old Video\n%2").arg(QStringLiteral("getVideoPath"), error);
     }
     return path;
 }
@@ -367,13 +388,25 @@ void ExportWndController::startConverting()
         m_delegate->startConverting();
 }
 
-float ExportWndController::getVideoLength() { return m_delegate ? m_delegate->getVideoLength() : 0; }
+float ExportWndController::getVideoLength()
+{
+    return m_delegate ? m_delegate->getVideoLength() : 0;
+}
 
-void ExportWndController::chooseMenuItem(const std::shared_ptr<DVDMenu>& menu) { m_chooseDVDMenu = menu; }
+void ExportWndController::chooseMenuItem(const std::shared_ptr<DVDMenu>& menu)
+{
+    m_chooseDVDMenu = menu;
+}
 
-void ExportWndController::deviceStatusDidChanged() { updateDVDBurnStatus(); }
+void ExportWndController::deviceStatusDidChanged()
+{
+    updateDVDBurnStatus();
+}
 
-void ExportWndController::devicesDidChanged() { updateDVDBurnStatus(); }
+void ExportWndController::devicesDidChanged()
+{
+    updateDVDBurnStatus();
+}
 
 // ---- Set-up for a kind ----
 
@@ -630,10 +663,11 @@ bool ExportWndController::checkFileName(const QString& name)
     const QString problem = fileNameProblem(name);
     if (problem.isEmpty())
         return true;
-    AlertPanel::run(problem,
-                    QStringLiteral("A name may not hold \u201c/\u201d, \u201c\\\u201d, \u201c:\u201d or control characters, "
-                                   "be \u201c.\u201d or \u201c..\u201d, or be longer than 200 bytes."),
-                    QStringLiteral("OK"));
+    AlertPanel::run(
+        problem,
+        QStringLiteral("A name may not hold \u201c/\u201d, \u201c\\\u201d, \u201c:\u201d or control characters, "
+                       "be \u201c.\u201d or \u201c..\u201d, or be longer than 200 bytes."),
+        QStringLiteral("OK"));
     return false;
 }
 
@@ -669,11 +703,20 @@ void ExportWndController::cancel(QObject*)
     ModalSession::stopModal();
 }
 
-void ExportWndController::chooseVideoFormat(QObject*) { flushResolution(); }
+void ExportWndController::chooseVideoFormat(QObject*)
+{
+    flushResolution();
+}
 
-void ExportWndController::openPath(QObject*) { Workspace::revealFile(moviePath()); }
+void ExportWndController::openPath(QObject*)
+{
+    Workspace::revealFile(moviePath());
+}
 
-void ExportWndController::openDVDOutputDir(QObject*) { Workspace::revealFile(dvdPath()); }
+void ExportWndController::openDVDOutputDir(QObject*)
+{
+    Workspace::revealFile(dvdPath());
+}
 
 void ExportWndController::changePath(QObject*)
 {
@@ -742,4 +785,7 @@ void ExportWndController::dvdDeviceChanged(QObject*)
     updateDVDBurnStatus();
 }
 
-void ExportWndController::chooseHaveDVDMenu(QObject*) { flushDVDMenuShow(); }
+void ExportWndController::chooseHaveDVDMenu(QObject*)
+{
+    flushDVDMenuShow();
+}

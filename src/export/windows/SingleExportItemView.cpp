@@ -6,7 +6,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-SingleExportItemView::SingleExportItemView(QWidget* parent) : View(parent) { updateTrackingAreas(); }
+SingleExportItemView::SingleExportItemView(QWidget* parent) : View(parent)
+{
+    updateTrackingAreas();
+}
 
 SingleExportItemView::SingleExportItemView(const Rect& frame, QWidget* parent) : View(frame, parent)
 {
@@ -67,7 +70,10 @@ Rect SingleExportItemView::imageRect() const
     return offsetRect(insetRect(makeRect(0, 0, h, h), 6, 6), -3, 0);
 }
 
-QFont SingleExportItemView::titleFont() { return ExportArtwork::fontOfSize(15); }
+QFont SingleExportItemView::titleFont()
+{
+    return ExportArtwork::fontOfSize(15);
+}
 
 void SingleExportItemView::updateTrackingAreas()
 {

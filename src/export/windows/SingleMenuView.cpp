@@ -8,9 +8,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SingleMenuView::SingleMenuView(QWidget* parent) : View(parent) {}
+SingleMenuView::SingleMenuView(QWidget* parent) : View(parent)
+{
+}
 
-SingleMenuView::SingleMenuView(const Rect& frame, QWidget* parent) : View(frame, parent) {}
+SingleMenuView::SingleMenuView(const Rect& frame, QWidget* parent) : View(frame, parent)
+{
+}
 
 SingleMenuView::~SingleMenuView()
 {
@@ -95,4 +99,7 @@ void SingleMenuView::drawRect(const Rect&, QPainter& painter)
     }
 }
 
-void SingleMenuView::mouseDown(const MouseEvent&) { chooseTheItem(); }
+void SingleMenuView::mouseDown(const MouseEvent&)
+{
+    chooseTheItem();
+}

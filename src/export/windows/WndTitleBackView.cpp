@@ -7,9 +7,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-WndTitleBackView::WndTitleBackView(QWidget* parent) : View(parent) { setUp(); }
+WndTitleBackView::WndTitleBackView(QWidget* parent) : View(parent)
+{
+    setUp();
+}
 
-WndTitleBackView::WndTitleBackView(const Rect& frame, QWidget* parent) : View(frame, parent) { setUp(); }
+WndTitleBackView::WndTitleBackView(const Rect& frame, QWidget* parent) : View(frame, parent)
+{
+    setUp();
+}
 
 void WndTitleBackView::setUp()
 {
@@ -21,9 +27,15 @@ void WndTitleBackView::setUp()
     m_color = colorWithRGBA(0.9, 0.9, 0.9, 1);
 }
 
-QString WndTitleBackView::wndTitle() const { return m_wndTitle; }
+QString WndTitleBackView::wndTitle() const
+{
+    return m_wndTitle;
+}
 
-void WndTitleBackView::setWndTitle(const QString& title) { m_wndTitle = title; }
+void WndTitleBackView::setWndTitle(const QString& title)
+{
+    m_wndTitle = title;
+}
 
 WndTitleBackView* WndTitleBackView::installInView(View* container, const QString& title)
 {
@@ -82,4 +94,7 @@ void WndTitleBackView::mouseDragged(const MouseEvent& event)
         window()->move(event.globalPosition.toPoint() - m_dragOffset);
 }
 
-void WndTitleBackView::mouseUp(const MouseEvent&) { m_dragging = false; }
+void WndTitleBackView::mouseUp(const MouseEvent&)
+{
+    m_dragging = false;
+}

@@ -18,7 +18,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-
 RecordAudioWndController::RecordAudioWndController(QObject* parent)
     : WindowController(QStringLiteral("RecordAudioWnd"), parent), audioRecorder_(std::make_unique<AudioRecorder>()),
       devices_(RecordDeviceProvider::system())
@@ -54,7 +53,8 @@ void RecordAudioWndController::windowDidLoad()
     btnCancel_ = outlet<QPushButton>(QStringLiteral("btnCancel_"));
 
     if (popAudioDevices_)
-        connect(popAudioDevices_, QOverload<int>::of(&QComboBox::activated), this, [this] { chooseAudioDevice(popAudioDevices_); });
+        connect(popAudioDevices_, QOverload<int>::of(&QComboBox::activated), this,
+                [this] { chooseAudioDevice(popAudioDevices_); });
     if (slideVolume_)
         connect(slideVolume_, &QSlider::valueChanged, this, [this] { setRecordVolume(slideVolume_); });
     if (btnStart_)
@@ -82,7 +82,10 @@ void RecordAudioWndController::fillPopUp()
     popAudioDevices_->setCurrentIndex(-1);
 }
 
-bool RecordAudioWndController::isRecording() const { return audioRecorder_ && audioRecorder_->isStart(); }
+bool RecordAudioWndController::isRecording() const
+{
+    return audioRecorder_ && audioRecorder_->isStart();
+}
 
 void RecordAudioWndController::resetVideoAudioDevicePopBtn()
 {
@@ -178,7 +181,10 @@ void RecordAudioWndController::stopRecord()
     audioRecorder_->stop();
 }
 
-QString RecordAudioWndController::finishRecordPath_() const { return audioRecorder_ ? audioRecorder_->outputPath() : QString(); }
+QString RecordAudioWndController::finishRecordPath_() const
+{
+    return audioRecorder_ ? audioRecorder_->outputPath() : QString();
+}
 
 void RecordAudioWndController::watchDevice()
 {
@@ -205,17 +211,49 @@ void RecordAudioWndController::startGetLevel()
     timerLevel_ = RunLoopTimer::scheduledTimer(0.02, true, [this](RunLoopTimer&) { showLevelTimer(); });
 }
 
-void RecordAudioWndController::endGetLevel() { timerLevel_.reset(); }
+void RecordAudioWndController::endGetLevel()
+{
+    timerLevel_.reset();
+}
 
 void RecordAudioWndController::showLevelTimer()
 {
-    RecordControls::showLevel(audioLevel_, levelHistory(), levelSource_ ? levelSource_() : audioRecorder_->audioLevel());
+    RecordControls::showLevel(audioLevel_, levelHistory(),
+                              levelSource_ ? levelSource_() : audioRecorder_->audioLevel());
 }
 
-QComboBox* RecordAudioWndController::audioDevicesPopUp() { window(); return popAudioDevices_; }
-RecordLevelIndicator* RecordAudioWndController::levelMeter() { window(); return audioLevel_; }
-QSlider* RecordAudioWndController::volumeSlider() { window(); return slideVolume_; }
-QCheckBox* RecordAudioWndController::playProjectAudioCheckBox() { window(); return btnChoosePlayVolume_; }
-QLabel* RecordAudioWndController::volumeLabel() { window(); return lblShowVolume_; }
-QPushButton* RecordAudioWndController::startButton() { window(); return btnStart_; }
-QPushButton* RecordAudioWndController::cancelButton() { window(); return btnCancel_; }
+QComboBox* RecordAudioWndController::audioDevicesPopUp()
+{
+    window();
+    return popAudioDevices_;
+}
+RecordLevelIndicator* RecordAudioWndController::levelMeter()
+{
+    window();
+    return audioLevel_;
+}
+QSlider* RecordAudioWndController::volumeSlider()
+{
+    window();
+    return slideVolume_;
+}
+QCheckBox* RecordAudioWndController::playProjectAudioCheckBox()
+{
+    window();
+    return btnChoosePlayVolume_;
+}
+QLabel* RecordAudioWndController::volumeLabel()
+{
+    window();
+    return lblShowVolume_;
+}
+QPushButton* RecordAudioWndController::startButton()
+{
+    window();
+    return btnStart_;
+}
+QPushButton* RecordAudioWndController::cancelButton()
+{
+    window();
+    return btnCancel_;
+}

@@ -9,7 +9,10 @@
 
 namespace RecordControls {
 
-double sliderVolume(const QSlider* slider) { return slider ? slider->value() / 1000.0 : 1.0; }
+double sliderVolume(const QSlider* slider)
+{
+    return slider ? slider->value() / 1000.0 : 1.0;
+}
 
 void applyVolume(const QSlider* slider, QLabel* label, AudioRecorder& recorder)
 {

@@ -10,15 +10,24 @@ namespace RecordFileNames {
 namespace {
 
 // Whether anything, even a dangling link, holds the path.
-bool taken(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+bool taken(const QString& path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
 
 // Far more than any folder of recordings holds; stops a hostile folder from spinning us forever.
 constexpr int kMaxNumbered = 100000;
 
 } // namespace
 
-QString voiceoverStamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-QString cameraStamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")); }
+QString voiceoverStamp(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+QString cameraStamp(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+}
 
 QString freePath(const QString& folder, const QString& base, const QStringList& extensions)
 {
@@ -72,7 +81,8 @@ QString fileRecording(const QString& recordingPath, const QString& folder, QStri
             break; // a real failure, not a race for the name
     }
     if (error)
-        *error = lastError.isEmpty() ? QStringLiteral("No free name for the recording in \"%1\".").arg(folder) : lastError;
+        *error = lastError.isEmpty() ? QStringLiteral("No free name for the recording in \"%1\".").arg(folder)
+                                     : lastError;
     return {};
 }
 

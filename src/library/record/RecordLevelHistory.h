@@ -11,7 +11,8 @@ public:
         for (int i = 0; i < 4; ++i)
             values_[i] = values_[i + 1];
         values_[4] = reading;
-        const double sum = 0.5 * values_[4] + 0.2 * values_[3] + 0.15 * values_[2] + 0.1 * values_[1] + 0.05 * values_[0];
+        const double sum = 0.5 * values_[4] + 0.2 * values_[3] + 0.15 * values_[2] + 0.1 * values_[1]
+                           + 0.05 * values_[0];
         return static_cast<float>(sum);
     }
     const std::array<float, 5>& values() const { return values_; }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-RecordLevelIndicator::RecordLevelIndicator(QWidget* parent) : View(parent) {}
+RecordLevelIndicator::RecordLevelIndicator(QWidget* parent) : View(parent)
+{
+}
 
 void RecordLevelIndicator::setMaxValue(double value)
 {

@@ -147,7 +147,10 @@ void RecordMediaViewController::setRecordBackColor(const QColor& background, con
     vRecordImageBrowserView_->setTitleAttributes(font, text);
 }
 
-int RecordMediaViewController::numberOfItemsInImageBrowser(ImageBrowserView*) { return static_cast<int>(items_.size()); }
+int RecordMediaViewController::numberOfItemsInImageBrowser(ImageBrowserView*)
+{
+    return static_cast<int>(items_.size());
+}
 
 ImageBrowserItem* RecordMediaViewController::imageBrowserItemAtIndex(ImageBrowserView*, int index)
 {

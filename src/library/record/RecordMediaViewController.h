@@ -43,7 +43,8 @@ public:
     // Data source.
     int numberOfItemsInImageBrowser(ImageBrowserView*) override;
     ImageBrowserItem* imageBrowserItemAtIndex(ImageBrowserView*, int index) override;
-    int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes, Pasteboard& pasteboard) override;
+    int imageBrowserWriteItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes,
+                                        Pasteboard& pasteboard) override;
     void imageBrowserRemoveItemsAtIndexes(ImageBrowserView*, const ImageBrowserIndexes& indexes) override;
 
     // The drag data: the items' paths, in ascending index order, as one file-names list.

@@ -36,7 +36,10 @@ const QString kStopRecordTitle = QStringLiteral("Stop Record");
 // A camera that never finishes its file is given up on after this long; what it wrote is kept.
 constexpr int kMaxWaitPolls = 600;
 
-bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool isFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
 } // namespace
 
@@ -81,9 +84,11 @@ void RecordVideoWndController::windowDidLoad()
     timeShowBackView_ = outlet<QWidget>(QStringLiteral("timeShowBackView_"));
 
     if (popCameraDevices_)
-        connect(popCameraDevices_, QOverload<int>::of(&QComboBox::activated), this, [this] { chooseCameraDevice(popCameraDevices_); });
+        connect(popCameraDevices_, QOverload<int>::of(&QComboBox::activated), this,
+                [this] { chooseCameraDevice(popCameraDevices_); });
     if (popAudioDevices_)
-        connect(popAudioDevices_, QOverload<int>::of(&QComboBox::activated), this, [this] { chooseAudioDevice(popAudioDevices_); });
+        connect(popAudioDevices_, QOverload<int>::of(&QComboBox::activated), this,
+                [this] { chooseAudioDevice(popAudioDevices_); });
     if (sldVolumeSet_)
         connect(sldVolumeSet_, &QSlider::valueChanged, this, [this] { setAudioVolume(sldVolumeSet_); });
     if (btnRecord_)
@@ -185,8 +190,14 @@ bool RecordVideoWndController::isRecording_()
     return btnCancel_ && !btnCancel_->isEnabled();
 }
 
-void RecordVideoWndController::chooseCameraDevice(QObject*) { flushRecordDeviceSource(); }
-void RecordVideoWndController::chooseAudioDevice(QObject*) { flushRecordDeviceSource(); }
+void RecordVideoWndController::chooseCameraDevice(QObject*)
+{
+    flushRecordDeviceSource();
+}
+void RecordVideoWndController::chooseAudioDevice(QObject*)
+{
+    flushRecordDeviceSource();
+}
 
 void RecordVideoWndController::setAudioVolume(QObject*)
 {
@@ -258,7 +269,8 @@ void RecordVideoWndController::startRecord()
     // A base free for both the picture and the sound: an earlier recording of the same second may
     // already be linked into the recordings folder and must not be written over.
     const QString stamp = RecordFileNames::cameraStamp(QDateTime::currentDateTime());
-    const QString moviePath = RecordFileNames::freePath(g_TempPath(), stamp, {QStringLiteral("mov"), QStringLiteral("m4a")});
+    const QString moviePath = RecordFileNames::freePath(g_TempPath(), stamp,
+                                                        {QStringLiteral("mov"), QStringLiteral("m4a")});
     videoRecordPath_ = moviePath;
     videoRecorder_->setOutputPath(videoRecordPath_);
     if (popAudioDevices_ && popAudioDevices_->currentIndex() >= 1) {
@@ -281,7 +293,8 @@ void RecordVideoWndController::showRecordTime()
         timeShowView_->setShowTime(static_cast<float>(elapsed));
     // A camera unplugged mid-recording ends its capture; the recording ends with it.
     if (isRecording_() && !videoRecorder_->isStart()) {
-        qCWarning(lcRecord, "The camera stopped during a recording; kept up to then: %s", qUtf8Printable(videoRecordPath_));
+        qCWarning(lcRecord, "The camera stopped during a recording; kept up to then: %s",
+                  qUtf8Printable(videoRecordPath_));
         stopRecord();
         close();
         AlertPanel::run(QStringLiteral("The camera stopped sending pictures."),
@@ -337,10 +350,12 @@ void RecordVideoWndController::finishRecording(const QString& videoPath, const Q
     const QString output = RecordFileNames::freePath(g_TempPath(), stamp, QStringLiteral("mov"));
     const bool joined = !output.isEmpty() && join_ && join_({videoPath, audioPath}, output) && isFile(output);
     if (!joined) {
-        qCWarning(lcRecord, "Joining %s and %s failed; both are kept", qUtf8Printable(videoPath), qUtf8Printable(audioPath));
+        qCWarning(lcRecord, "Joining %s and %s failed; both are kept", qUtf8Printable(videoPath),
+                  qUtf8Printable(audioPath));
         handOver(videoPath);
-        AlertPanel::run(QStringLiteral("The sound could not be joined to the camera recording."),
-                        QStringLiteral("The picture was kept as \"%1\" and the sound as \"%2\".").arg(videoPath, audioPath));
+        AlertPanel::run(
+            QStringLiteral("The sound could not be joined to the camera recording."),
+            QStringLiteral("The picture was kept as \"%1\" and the sound as \"%2\".").arg(videoPath, audioPath));
         return;
     }
     for (const QString& source : {videoPath, audioPath}) {
@@ -372,7 +387,10 @@ void RecordVideoWndController::startGetLevel()
     timerLevel_ = RunLoopTimer::scheduledTimer(0.02, true, [this](RunLoopTimer&) { showLevelTimer(); });
 }
 
-void RecordVideoWndController::endGetLevel() { timerLevel_.reset(); }
+void RecordVideoWndController::endGetLevel()
+{
+    timerLevel_.reset();
+}
 
 void RecordVideoWndController::showLevelTimer()
 {
@@ -382,15 +400,52 @@ void RecordVideoWndController::showLevelTimer()
         audioLevel_->setDoubleValue(0);
         return;
     }
-    RecordControls::showLevel(audioLevel_, levelHistory(), levelSource_ ? levelSource_() : audioRecorder_->audioLevel());
+    RecordControls::showLevel(audioLevel_, levelHistory(),
+                              levelSource_ ? levelSource_() : audioRecorder_->audioLevel());
 }
 
-QComboBox* RecordVideoWndController::cameraPopUp() { window(); return popCameraDevices_; }
-QComboBox* RecordVideoWndController::microphonePopUp() { window(); return popAudioDevices_; }
-QSlider* RecordVideoWndController::volumeSlider() { window(); return sldVolumeSet_; }
-QLabel* RecordVideoWndController::volumeLabel() { window(); return lblVolume_; }
-RecordLevelIndicator* RecordVideoWndController::levelMeter() { window(); return audioLevel_; }
-QPushButton* RecordVideoWndController::recordButton() { window(); return btnRecord_; }
-QPushButton* RecordVideoWndController::cancelButton() { window(); return btnCancel_; }
-TimeShowView* RecordVideoWndController::timeShowView() { window(); return timeShowView_; }
-QWidget* RecordVideoWndController::captureContainerView() { window(); return captureContainerView_; }
+QComboBox* RecordVideoWndController::cameraPopUp()
+{
+    window();
+    return popCameraDevices_;
+}
+QComboBox* RecordVideoWndController::microphonePopUp()
+{
+    window();
+    return popAudioDevices_;
+}
+QSlider* RecordVideoWndController::volumeSlider()
+{
+    window();
+    return sldVolumeSet_;
+}
+QLabel* RecordVideoWndController::volumeLabel()
+{
+    window();
+    return lblVolume_;
+}
+RecordLevelIndicator* RecordVideoWndController::levelMeter()
+{
+    window();
+    return audioLevel_;
+}
+QPushButton* RecordVideoWndController::recordButton()
+{
+    window();
+    return btnRecord_;
+}
+QPushButton* RecordVideoWndController::cancelButton()
+{
+    window();
+    return btnCancel_;
+}
+TimeShowView* RecordVideoWndController::timeShowView()
+{
+    window();
+    return timeShowView_;
+}
+QWidget* RecordVideoWndController::captureContainerView()
+{
+    window();
+    return captureContainerView_;
+}

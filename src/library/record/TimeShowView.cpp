@@ -6,9 +6,15 @@
 #include <cmath>
 #include <cstdint>
 
-TimeShowView::TimeShowView(QWidget* parent) : View(parent) { loadImages(); }
+TimeShowView::TimeShowView(QWidget* parent) : View(parent)
+{
+    loadImages();
+}
 
-TimeShowView::TimeShowView(const Rect& frame, QWidget* parent) : View(frame, parent) { loadImages(); }
+TimeShowView::TimeShowView(const Rect& frame, QWidget* parent) : View(frame, parent)
+{
+    loadImages();
+}
 
 void TimeShowView::loadImages()
 {
@@ -70,7 +76,10 @@ int TimeShowView::digitForPointNum(int position) const
     }
 }
 
-const QImage& TimeShowView::getImageForPointNum(int position) const { return aryDigitalImage_[digitForPointNum(position)]; }
+const QImage& TimeShowView::getImageForPointNum(int position) const
+{
+    return aryDigitalImage_[digitForPointNum(position)];
+}
 
 QString TimeShowView::timeText() const
 {

@@ -2,7 +2,9 @@
 
 #include "foundation/KeyedUnarchiver.h"
 
-FilterItem::FilterItem() : m_dSaturation(1), m_dBrightness(0), m_dContrast(1) {}
+FilterItem::FilterItem() : m_dSaturation(1), m_dBrightness(0), m_dContrast(1)
+{
+}
 
 FilterItem::FilterItem(KeyedUnarchiver& coder)
 {

@@ -46,7 +46,7 @@ bool ImageCropItem::isCropped() const
     const Rectangle r = cropRectangle();
     constexpr double tolerance = 0.001;
     return !compareFloat(r.centerX, 0.5, tolerance) || !compareFloat(r.centerY, 0.5, tolerance)
-        || !compareFloat(r.width, 1, tolerance) || !compareFloat(r.height, 1, tolerance);
+           || !compareFloat(r.width, 1, tolerance) || !compareFloat(r.height, 1, tolerance);
 }
 
 void ImageCropItem::encodeWithCoder(KeyedArchiver& coder)

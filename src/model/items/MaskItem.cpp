@@ -2,7 +2,9 @@
 
 #include "foundation/KeyedUnarchiver.h"
 
-MaskItem::MaskItem() : m_dX(0), m_dY(0), m_dWidth(1), m_dHeight(1) {}
+MaskItem::MaskItem() : m_dX(0), m_dY(0), m_dWidth(1), m_dHeight(1)
+{
+}
 
 MaskItem::MaskItem(KeyedUnarchiver& coder)
 {

@@ -32,9 +32,9 @@ std::shared_ptr<T> recordOrDefault(std::shared_ptr<T> record)
 } // namespace
 
 PhotoLineItem::PhotoLineItem()
-    : m_oTransitionItem(std::make_shared<TransitionItem>()),
-      m_oMotionStatusItem(std::make_shared<MotionStatusItem>()), m_oMotionItem(std::make_shared<MotionItem>()),
-      m_oImageCropItem(std::make_shared<ImageCropItem>()), m_oMaskItem(std::make_shared<MaskItem>())
+    : m_oTransitionItem(std::make_shared<TransitionItem>()), m_oMotionStatusItem(std::make_shared<MotionStatusItem>()),
+      m_oMotionItem(std::make_shared<MotionItem>()), m_oImageCropItem(std::make_shared<ImageCropItem>()),
+      m_oMaskItem(std::make_shared<MaskItem>())
 {
     observeTransitionDuration();
 }
@@ -44,8 +44,7 @@ PhotoLineItem::PhotoLineItem(KeyedUnarchiver& coder)
     m_enumPhotoLineType = coder.decodeInt(QStringLiteral("BPI_PhotoLineType"));
     // Readers take the records for granted: a foreign archive without one gets a new record.
     m_oTransitionItem = recordOrDefault(coder.decodeObject<TransitionItem>(QStringLiteral("BPI_TransitionItem")));
-    m_oMotionStatusItem =
-        recordOrDefault(coder.decodeObject<MotionStatusItem>(QStringLiteral("BPI_MotionStatusItem")));
+    m_oMotionStatusItem = recordOrDefault(coder.decodeObject<MotionStatusItem>(QStringLiteral("BPI_MotionStatusItem")));
     m_oMotionItem = recordOrDefault(coder.decodeObject<MotionItem>(QStringLiteral("BPI_MotionItem")));
     m_oImageCropItem = recordOrDefault(coder.decodeObject<ImageCropItem>(QStringLiteral("IPI_ImageCropItem")));
     m_oMaskItem = recordOrDefault(coder.decodeObject<MaskItem>(QStringLiteral("BPI_MaskItem")));
@@ -366,7 +365,9 @@ bool PhotoLineItem::saveMediaFile(const QString& source, const QString& folder, 
     return false;
 }
 
-void PhotoLineItem::updateProjectPathAfterIniting(const QString&) {}
+void PhotoLineItem::updateProjectPathAfterIniting(const QString&)
+{
+}
 
 void PhotoLineItem::transitionDurationApplyToAll(const Notification& notification)
 {

@@ -29,8 +29,7 @@ SlideLineItem::SlideLineItem(KeyedUnarchiver& coder)
     m_imgTransitionThumb = coder.decodeImage(QStringLiteral("SLI_TransitionThumb"));
     m_oSlideshowItem = recordOrDefault(coder.decodeObject<SlideshowItem>(QStringLiteral("SLI_SlideshowItem")));
     m_oTransitionItem = recordOrDefault(coder.decodeObject<TransitionItem>(QStringLiteral("SLI_TransitionItem")));
-    m_oSlideshowBGItem =
-        recordOrDefault(coder.decodeObject<SlideshowBGItem>(QStringLiteral("SLI_SlideshowBGItem")));
+    m_oSlideshowBGItem = recordOrDefault(coder.decodeObject<SlideshowBGItem>(QStringLiteral("SLI_SlideshowBGItem")));
     observeTransitionDuration();
 }
 

@@ -4,8 +4,8 @@
 #include "model/items/QuartzInfoKeys.h"
 
 TextLineItem::TextLineItem()
-    : m_oTextItem(std::make_shared<TextItem>()), m_oTemplateItem(std::make_shared<TemplateItem>()),
-      m_dPositionX(0.5), m_dPositionY(0.5)
+    : m_oTextItem(std::make_shared<TextItem>()), m_oTemplateItem(std::make_shared<TemplateItem>()), m_dPositionX(0.5),
+      m_dPositionY(0.5)
 {
 }
 

@@ -2,7 +2,9 @@
 
 #include "foundation/KeyedUnarchiver.h"
 
-TransitionItem::TransitionItem() : m_dDuration(3), m_bBeUsed(true) {}
+TransitionItem::TransitionItem() : m_dDuration(3), m_bBeUsed(true)
+{
+}
 
 TransitionItem::TransitionItem(KeyedUnarchiver& coder)
 {

@@ -6,5 +6,11 @@ namespace {
 std::atomic<AppDelegateServices*> g_appDelegate{nullptr};
 }
 
-AppDelegateServices* appDelegateServices() { return g_appDelegate.load(); }
-void setAppDelegateServices(AppDelegateServices* delegate) { g_appDelegate.store(delegate); }
+AppDelegateServices* appDelegateServices()
+{
+    return g_appDelegate.load();
+}
+void setAppDelegateServices(AppDelegateServices* delegate)
+{
+    g_appDelegate.store(delegate);
+}

@@ -17,8 +17,16 @@ class TimelineOutputMusicItem;
 class TimelineAxisDelegate {
 public:
     virtual ~TimelineAxisDelegate() = default;
-    virtual float getScalePixelForTime(float seconds) { (void)seconds; return 0; }
-    virtual float getTimeForScalePixel(float x) { (void)x; return 0; }
+    virtual float getScalePixelForTime(float seconds)
+    {
+        (void)seconds;
+        return 0;
+    }
+    virtual float getTimeForScalePixel(float x)
+    {
+        (void)x;
+        return 0;
+    }
     // The x of the photo track's right end; 0 for an empty track.
     virtual float allSlideshowLength() { return 0; }
     // The playhead's x in timeline pixels.
@@ -72,7 +80,11 @@ class TimelineConverterDelegate {
 public:
     virtual ~TimelineConverterDelegate() = default;
     virtual double videoDuration() { return 0; }
-    virtual CIImage getVideoImageAtTime(double seconds) { (void)seconds; return {}; }
+    virtual CIImage getVideoImageAtTime(double seconds)
+    {
+        (void)seconds;
+        return {};
+    }
     virtual std::vector<std::shared_ptr<TimelineOutputMusicItem>> getMusicItemArrays() { return {}; }
 };
 
@@ -101,8 +113,7 @@ class MainWndServices : public TimelineAxisDelegate,
                         public PlayControlDelegate,
                         public TimelineConverterDelegate,
                         public ExportMenuDelegate,
-                        public ExportSettingsDelegate {
-};
+                        public ExportSettingsDelegate {};
 
 // The application delegate, reached through the application.
 class AppDelegateServices {

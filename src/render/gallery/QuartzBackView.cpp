@@ -10,7 +10,10 @@ QuartzBackView::QuartzBackView(QWidget* parent)
 {
 }
 
-QuartzBackView::QuartzBackView(const Rect& frame, QWidget* parent) : QuartzBackView(parent) { setFrame(frame); }
+QuartzBackView::QuartzBackView(const Rect& frame, QWidget* parent) : QuartzBackView(parent)
+{
+    setFrame(frame);
+}
 
 void QuartzBackView::setClLineColor(const QColor& color)
 {

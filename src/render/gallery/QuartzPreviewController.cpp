@@ -21,27 +21,40 @@ constexpr double kCellWidth = 100;
 constexpr double kCellHeight = 105;
 constexpr int kGalleryTypes[] = {0, 1, 3, 4};
 
-bool isGalleryType(int type) { return type == 0 || type == 1 || type == 3 || type == 4; }
+bool isGalleryType(int type)
+{
+    return type == 0 || type == 1 || type == 3 || type == 4;
+}
 
 const char* subViewName(int type)
 {
     switch (type) {
-    case 0: return "vSlideshowQuartzSubView";
-    case 1: return "vMotionQuartzSubView";
-    case 3: return "vTransitionQuartzSubView";
-    case 4: return "vTextQuartzSubView";
-    default: return "";
+    case 0:
+        return "vSlideshowQuartzSubView";
+    case 1:
+        return "vMotionQuartzSubView";
+    case 3:
+        return "vTransitionQuartzSubView";
+    case 4:
+        return "vTextQuartzSubView";
+    default:
+        return "";
     }
 }
 
 const char* scrollViewName(int type)
 {
     switch (type) {
-    case 0: return "scvSlideshowQuartzScrollView";
-    case 1: return "scvMotionQuartzScrollView";
-    case 3: return "scvTransitionQuartzScrollView";
-    case 4: return "scvTextQuartzScrollView";
-    default: return "";
+    case 0:
+        return "scvSlideshowQuartzScrollView";
+    case 1:
+        return "scvMotionQuartzScrollView";
+    case 3:
+        return "scvTransitionQuartzScrollView";
+    case 4:
+        return "scvTextQuartzScrollView";
+    default:
+        return "";
     }
 }
 
@@ -107,11 +120,16 @@ QList<QPointer<QuartzPreviewView>>* QuartzPreviewController::cellListOfType(int 
 const QList<QPointer<QuartzPreviewView>>* QuartzPreviewController::cellListOfType(int type) const
 {
     switch (type) {
-    case 0: return &m_mtArySlideshowPreviews;
-    case 1: return &m_mtAryMotionPreviews;
-    case 3: return &m_mtAryTransitionPreviews;
-    case 4: return &m_mtAryTextPreviews;
-    default: return nullptr;
+    case 0:
+        return &m_mtArySlideshowPreviews;
+    case 1:
+        return &m_mtAryMotionPreviews;
+    case 3:
+        return &m_mtAryTransitionPreviews;
+    case 4:
+        return &m_mtAryTextPreviews;
+    default:
+        return nullptr;
     }
 }
 

@@ -22,9 +22,7 @@ class QuartzController;
 class QuartzItem;
 class RenderController;
 
-class QuartzPreviewController : public ViewController,
-                                public QuartzPreviewViewDelegate,
-                                public AnimationDelegate {
+class QuartzPreviewController : public ViewController, public QuartzPreviewViewDelegate, public AnimationDelegate {
     Q_OBJECT
 public:
     // Loads the layout "QuartzPreviewController"; the sample pictures are read by name now.

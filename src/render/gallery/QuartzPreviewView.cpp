@@ -49,7 +49,9 @@ const QFont& noneFont()
 
 } // namespace
 
-QuartzPreviewView::QuartzPreviewView(QWidget* parent) : View(parent), m_cellId(nextCellId()) {}
+QuartzPreviewView::QuartzPreviewView(QWidget* parent) : View(parent), m_cellId(nextCellId())
+{
+}
 
 QuartzPreviewView::QuartzPreviewView(const Rect& frame, QWidget* parent) : View(frame, parent), m_cellId(nextCellId())
 {
@@ -75,7 +77,10 @@ QuartzPreviewView::Areas QuartzPreviewView::areasForBounds(const Rect& bounds, b
     return {makeRect(x, y + (bounds.size.height - h), w, h), makeRect(x, y, w, bounds.size.height - h)};
 }
 
-QFont QuartzPreviewView::titleFont() { return messageFont(9); }
+QFont QuartzPreviewView::titleFont()
+{
+    return messageFont(9);
+}
 
 void QuartzPreviewView::initInterfaceWithTitle(const QString& title)
 {
@@ -89,8 +94,8 @@ void QuartzPreviewView::initInterfaceWithTitle(const QString& title)
     const double sw = std::ceil(metrics.horizontalAdvance(m_abStrTitle));
     const double sh = std::ceil(metrics.height());
     const Rect& strip = areas.nameRect;
-    m_rctNameRect = makeRect(strip.origin.x + (strip.size.width - sw) / 2, strip.origin.y + (strip.size.height - sh) / 2,
-                             sw, sh);
+    m_rctNameRect = makeRect(strip.origin.x + (strip.size.width - sw) / 2,
+                             strip.origin.y + (strip.size.height - sh) / 2, sw, sh);
     setTrackingAreaOverImage();
     setNeedsDisplay();
 }

@@ -24,7 +24,11 @@ public:
     // then set bCanRender again.
     virtual void makeQuartzRendererImageOf(QuartzPreviewView* cell, double time) { (void)cell, (void)time; }
     // The drag data of the cell's template; empty refuses the drag.
-    virtual QByteArray getQuartzInformationOf(QuartzPreviewView* cell) { (void)cell; return {}; }
+    virtual QByteArray getQuartzInformationOf(QuartzPreviewView* cell)
+    {
+        (void)cell;
+        return {};
+    }
 };
 
 class QuartzPreviewView : public View {

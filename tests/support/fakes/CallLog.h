@@ -38,6 +38,9 @@ private:
     QStringList calls_;
 };
 
-inline QString num(double v) { return QString::number(v); }
+inline QString num(double v)
+{
+    return QString::number(v);
+}
 
 } // namespace fakes

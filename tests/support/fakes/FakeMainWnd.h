@@ -31,26 +31,73 @@ public:
     float lastPlayTime = -1;
     QList<double> lastDrawLine;
     int loadPhotoCount = 0;
-    struct MusicItemCall { QString path; float audioLength, start, end; };
+    struct MusicItemCall {
+        QString path;
+        float audioLength, start, end;
+    };
     std::vector<MusicItemCall> musicItemCalls;
 
-    float getScalePixelForTime(float seconds) override { log.record("getScalePixelForTime(" + num(seconds) + ")"); return pixelForTime(seconds); }
-    float getTimeForScalePixel(float x) override { log.record("getTimeForScalePixel(" + num(x) + ")"); return timeForPixel(x); }
-    float allSlideshowLength() override { log.record("allSlideshowLength"); return slideshowLength; }
-    float getCurrentPointx() override { log.record("getCurrentPointx"); return currentPointx; }
-    float getVideoLength() override { log.record("getVideoLength"); return videoLength; }
+    float getScalePixelForTime(float seconds) override
+    {
+        log.record("getScalePixelForTime(" + num(seconds) + ")");
+        return pixelForTime(seconds);
+    }
+    float getTimeForScalePixel(float x) override
+    {
+        log.record("getTimeForScalePixel(" + num(x) + ")");
+        return timeForPixel(x);
+    }
+    float allSlideshowLength() override
+    {
+        log.record("allSlideshowLength");
+        return slideshowLength;
+    }
+    float getCurrentPointx() override
+    {
+        log.record("getCurrentPointx");
+        return currentPointx;
+    }
+    float getVideoLength() override
+    {
+        log.record("getVideoLength");
+        return videoLength;
+    }
     void flushTimeLineBackViewSize() override { log.record("flushTimeLineBackViewSize"); }
-    void flushDrawLine(const QList<double>& endTimes) override { lastDrawLine = endTimes; log.record("flushDrawLine"); }
-    void changeSlideZoomValue(float zoom) override { lastZoom = zoom; log.record("changeSlideZoomValue(" + num(zoom) + ")"); }
-    void playVideoOnPixel(float x) override { lastPlayPixel = x; log.record("playVideoOnPixel(" + num(x) + ")"); }
+    void flushDrawLine(const QList<double>& endTimes) override
+    {
+        lastDrawLine = endTimes;
+        log.record("flushDrawLine");
+    }
+    void changeSlideZoomValue(float zoom) override
+    {
+        lastZoom = zoom;
+        log.record("changeSlideZoomValue(" + num(zoom) + ")");
+    }
+    void playVideoOnPixel(float x) override
+    {
+        lastPlayPixel = x;
+        log.record("playVideoOnPixel(" + num(x) + ")");
+    }
 
-    void chooseItemType(int type) override { lastChooseType = type; log.record("chooseItemType(" + num(type) + ")"); }
-    bool isEditing() override { log.record("isEditing"); return editing; }
+    void chooseItemType(int type) override
+    {
+        lastChooseType = type;
+        log.record("chooseItemType(" + num(type) + ")");
+    }
+    bool isEditing() override
+    {
+        log.record("isEditing");
+        return editing;
+    }
     void editISelectItem() override { log.record("editISelectItem"); }
     void deleteSelectItem() override { log.record("deleteSelectItem"); }
     void changeTheProject() override { log.record("changeTheProject"); }
 
-    void startLoadPhoto(int count) override { loadPhotoCount = count; log.record("startLoadPhoto(" + num(count) + ")"); }
+    void startLoadPhoto(int count) override
+    {
+        loadPhotoCount = count;
+        log.record("startLoadPhoto(" + num(count) + ")");
+    }
     void finishOneItemAdd() override { log.record("finishOneItemAdd"); }
     void endLoadPhoto() override { log.record("endLoadPhoto"); }
     void addPhotoLineMusicItem(const QString& path, float audioLength, float startTime, float endTime) override
@@ -59,14 +106,22 @@ public:
         log.record("addPhotoLineMusicItem(" + path + ")");
     }
 
-    void flushPlayTime(float seconds) override { lastPlayTime = seconds; log.record("flushPlayTime(" + num(seconds) + ")"); }
+    void flushPlayTime(float seconds) override
+    {
+        lastPlayTime = seconds;
+        log.record("flushPlayTime(" + num(seconds) + ")");
+    }
     CIImage flushPlayImage(const CIImage& image) override
     {
         log.record("flushPlayImage");
         return playImage ? playImage(image) : image;
     }
 
-    double videoDuration() override { log.record("videoDuration"); return duration; }
+    double videoDuration() override
+    {
+        log.record("videoDuration");
+        return duration;
+    }
     CIImage getVideoImageAtTime(double seconds) override
     {
         log.record("getVideoImageAtTime(" + num(seconds) + ")");
@@ -91,7 +146,11 @@ class FakeAppDelegate : public AppDelegateServices {
 public:
     CallLog log;
     QWidget* progressWindow = nullptr;
-    QWidget* exportProgressWnd() override { log.record("exportProgressWnd"); return progressWindow; }
+    QWidget* exportProgressWnd() override
+    {
+        log.record("exportProgressWnd");
+        return progressWindow;
+    }
 };
 
 // Installs an application delegate for one scope and restores the previous one after.
