@@ -54,22 +54,7 @@ void SlideshowBGViewController::startEdittingSlideshowBGItem(const std::shared_p
     switch (item->enumBackgroundType()) {
     case 0:
         switchToColorMode();
-        switch (item->enumColorType()) {
-        case 0:
-            switchToNoneColor();
-            break;
-        case 1:
-            switchToSingleColor();
-            break;
-        case 2:
-            switchToGradientColorVeritcal();
-            break;
-        case 3:
-            switchToGradientColorHorizontal();
-            break;
-        default:
-            break;
-        }
+        switchToColorType(item->enumColorType());
         break;
     case 1:
         switchToImageMode();
@@ -160,7 +145,12 @@ void SlideshowBGViewController::switchToGradientColorHorizontal()
 
 void SlideshowBGViewController::chooseColorMode()
 {
-    switch (ppBtnColorMode()->indexOfSelectedItem()) {
+    switchToColorType(ppBtnColorMode()->indexOfSelectedItem());
+}
+
+void SlideshowBGViewController::switchToColorType(int type)
+{
+    switch (type) {
     case 0:
         switchToNoneColor();
         break;

@@ -30,6 +30,8 @@ public:
     void switchToSingleColor();
     void switchToGradientColorVeritcal();
     void switchToGradientColorHorizontal();
+    // One of the four colour modes by its pop-up index (0 none, 1 single, 2 vertical, 3 horizontal).
+    void switchToColorType(int type);
 
     // Actions.
     void chooseBackgroundModeColor() { switchToColorMode(); }
