@@ -37,45 +37,6 @@ QString ScopedExportFolders::tempFolder() const
     return m_dir.filePath(QStringLiteral("temp"));
 }
 
-namespace {
-QMutex g_logLock;
-QStringList g_logLines;
-
-void collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    QMutexLocker lock(&g_logLock);
-    g_logLines.append(message);
-}
-} // namespace
-
-CapturedLog::CapturedLog()
-{
-    {
-        QMutexLocker lock(&g_logLock);
-        g_logLines.clear();
-    }
-    m_previous = qInstallMessageHandler(collect);
-}
-
-CapturedLog::~CapturedLog()
-{
-    qInstallMessageHandler(m_previous);
-}
-
-QStringList CapturedLog::lines() const
-{
-    QMutexLocker lock(&g_logLock);
-    return g_logLines;
-}
-
-bool CapturedLog::contains(const QString& text) const
-{
-    for (const QString& line : lines())
-        if (line.contains(text))
-            return true;
-    return false;
-}
-
 ScopedDarkTheme::ScopedDarkTheme()
     : m_styleName(QApplication::style()->name()), m_palette(QApplication::palette()), m_styleSheet(qApp->styleSheet())
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the export windows' tests: folders for the globals, captured log lines,
 // the dark theme for the screenshots, and a row of the export menu clicked with the mouse.
+#include "support/LogCapture.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QString>
@@ -30,18 +32,7 @@ private:
 };
 
 // The log lines written while it lives.
-class CapturedLog {
-public:
-    CapturedLog();
-    ~CapturedLog();
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-    QStringList lines() const;
-    bool contains(const QString& text) const;
-
-private:
-    QtMessageHandler m_previous;
-};
+using CapturedLog = testsupport::LogCapture;
 
 // The application's dark theme for one scope; the previous look comes back after.
 class ScopedDarkTheme {

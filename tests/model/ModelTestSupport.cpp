@@ -10,46 +10,6 @@
 
 namespace modeltest {
 
-namespace {
-QMutex g_logMutex;
-QStringList g_logLines;
-int g_captures = 0;
-} // namespace
-
-LogCapture::LogCapture()
-{
-    QMutexLocker lock(&g_logMutex);
-    g_logLines.clear();
-    ++g_captures;
-    m_previous = qInstallMessageHandler(&LogCapture::handler);
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(m_previous);
-    QMutexLocker lock(&g_logMutex);
-    --g_captures;
-}
-
-void LogCapture::handler(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QLatin1String(context.category) != QLatin1String("studio.model"))
-        return;
-    QMutexLocker lock(&g_logMutex);
-    g_logLines.append(message);
-}
-
-QStringList LogCapture::lines() const
-{
-    QMutexLocker lock(&g_logMutex);
-    return g_logLines;
-}
-
-bool LogCapture::contains(const QString& text) const
-{
-    return lines().contains(text);
-}
-
 QImage solidImage(int width, int height, const QColor& color)
 {
     QImage image(width, height, QImage::Format_ARGB32);

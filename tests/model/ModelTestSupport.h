@@ -7,6 +7,7 @@
 #include "model/items/ModelArchiveClasses.h"
 #include "picture/CIContext.h"
 #include "picture/CIImage.h"
+#include "support/LogCapture.h"
 
 #include <QColor>
 #include <QImage>
@@ -21,18 +22,11 @@
 namespace modeltest {
 
 // Collects the model's log lines while it lives.
-class LogCapture {
+// The model's own log lines (category "studio.model") while it lives; contains() asks for a whole line.
+class LogCapture : public testsupport::LogCapture {
 public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    QStringList lines() const;
-    bool contains(const QString& text) const;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    QtMessageHandler m_previous = nullptr;
+    LogCapture() : testsupport::LogCapture("studio.model") {}
+    bool contains(const QString& text) const { return lines().contains(text); }
 };
 
 // A picture file of one colour (or the given image) written in the format of the suffix.

@@ -38,48 +38,6 @@ StoreScope::~StoreScope()
     g_renderController = nullptr;
 }
 
-namespace {
-QMutex g_logMutex;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_logLines.append(message);
-    }
-    if (g_previousHandler && type == QtFatalMsg)
-        g_previousHandler(type, context, message);
-}
-} // namespace
-
-LogLines::LogLines()
-{
-    QMutexLocker lock(&g_logMutex);
-    g_logLines.clear();
-    g_previousHandler = qInstallMessageHandler(collect);
-}
-
-LogLines::~LogLines()
-{
-    qInstallMessageHandler(g_previousHandler);
-}
-
-QStringList LogLines::lines() const
-{
-    QMutexLocker lock(&g_logMutex);
-    return g_logLines;
-}
-
-bool LogLines::contains(const QString& text) const
-{
-    for (const QString& line : lines())
-        if (line.contains(text))
-            return true;
-    return false;
-}
-
 QString writePhoto(const QString& path, int width, int height, const QColor& color, int dpi)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -5,6 +5,7 @@
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemImage.h"
 #include "timeline/PhotoItemModel.h"
+#include "support/LogCapture.h"
 #include "timeline/PhotoTemplateModel.h"
 
 #include <QColor>
@@ -46,15 +47,7 @@ private:
 };
 
 // Collects the log lines written while it lives.
-class LogLines {
-public:
-    LogLines();
-    ~LogLines();
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    QStringList lines() const;
-    bool contains(const QString& text) const;
-};
+using LogLines = testsupport::LogCapture;
 
 // A photo file of one colour, in the format of the suffix; dpi 0 leaves the resolution out.
 QString writePhoto(const QString& path, int width, int height, const QColor& color = Qt::darkGreen, int dpi = 0);
