@@ -202,8 +202,7 @@ void AudioEditViewController::setControlsEnabled(bool enabled)
 void AudioEditViewController::showTrimLength()
 {
     AudioTrimEditView* bar = audioTrimEditView_();
-    lblTrimAudiolength_()->setText(
-        timeText(double(m_length) * double(bar->rightTrimRate_() - bar->leftTrimRate_())));
+    lblTrimAudiolength_()->setText(timeText(double(m_length) * double(bar->rightTrimRate_() - bar->leftTrimRate_())));
 }
 
 void AudioEditViewController::setLeftTrim(float rate)

@@ -5,14 +5,12 @@
 #include <QPainter>
 #include <cmath>
 
-AudioTrimEditView::AudioTrimEditView(QWidget* parent)
-    : View(parent)
+AudioTrimEditView::AudioTrimEditView(QWidget* parent) : View(parent)
 {
     setUp();
 }
 
-AudioTrimEditView::AudioTrimEditView(const Rect& frame, QWidget* parent)
-    : View(frame, parent)
+AudioTrimEditView::AudioTrimEditView(const Rect& frame, QWidget* parent) : View(frame, parent)
 {
     setUp();
 }
@@ -114,10 +112,10 @@ void AudioTrimEditView::drawRect(const Rect& dirtyRect, QPainter& painter)
     const double h = bounds().size.height;
     if (!m_imgTrimBack.isNull())
         drawImage(painter, makeRect(bw / 2, bh, u, m_imgTrimBack.height()), m_imgTrimBack);
-    drawImage(painter,
-              makeRect(xOfRate(m_leftTrimRate), bh + 1, u * double(m_rightTrimRate - m_leftTrimRate),
-                       m_imgTrimArea.height()),
-              m_imgTrimArea);
+    drawImage(
+        painter,
+        makeRect(xOfRate(m_leftTrimRate), bh + 1, u * double(m_rightTrimRate - m_leftTrimRate), m_imgTrimArea.height()),
+        m_imgTrimArea);
     drawImage(painter, makeRect(u * m_leftTrimRate + 2, 0, bw / 2, bh), m_imgLeftTrim);
     drawImage(painter, makeRect(xOfRate(m_rightTrimRate) - 2, 0, bw / 2, bh), m_imgRightTrim);
     drawImage(painter, makeRect(u * m_playRate, h - bh, bw, bh), m_imgTrimBtn);

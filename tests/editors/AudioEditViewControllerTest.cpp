@@ -39,13 +39,13 @@ struct AudioFiles {
         short12 = d.filePath("short.wav");
         broken = d.filePath("broken.wav");
         const auto tone = [](const QString& duration, const QString& path) {
-            return testmedia::runFfmpegCached(
-                {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:a", "pcm_s16le",
-                 path});
+            return testmedia::runFfmpegCached({"-f", "lavfi", "-i",
+                                               "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:a",
+                                               "pcm_s16le", path});
         };
         QFile garbage(broken);
-        ok = dir.isValid() && tone("10", tenSeconds) && tone("4", fourSeconds) && tone("1.2", short12) &&
-             garbage.open(QIODevice::WriteOnly) && garbage.write("RIFF? not a sound at all") > 0;
+        ok = dir.isValid() && tone("10", tenSeconds) && tone("4", fourSeconds) && tone("1.2", short12)
+             && garbage.open(QIODevice::WriteOnly) && garbage.write("RIFF? not a sound at all") > 0;
     }
 };
 
@@ -146,8 +146,14 @@ TEST(AudioTrimEditView, RatesUnderTheMouseAndTheSettersBounds)
         float rate;
     };
     const Case cases[] = {
-        {0, 0}, {b.width / 2 - 0.5, 0}, {b.width / 2, 0}, {b.width / 2 + u / 4, 0.25f}, {218 - b.width / 2 + 0.5, 1},
-        {218, 1}, {-50, 0}, {500, 1},
+        {0, 0},
+        {b.width / 2 - 0.5, 0},
+        {b.width / 2, 0},
+        {b.width / 2 + u / 4, 0.25f},
+        {218 - b.width / 2 + 0.5, 1},
+        {218, 1},
+        {-50, 0},
+        {500, 1},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(bar.mousePointRate(makePoint(c.x, 10)), c.rate, 1e-6) << "x " << c.x;
@@ -293,8 +299,8 @@ TEST_F(AudioEditTest, TypedVolumeIsClampedAndWritten)
         double gain;
     };
     const Case cases[] = {
-        {"250", "200%", 2.0}, {"-5", "0%", 0.0}, {"29", "29%", 0.29}, {"abc", "0%", 0.0}, {"0.5", "0%", 0.0},
-        {"75.9", "75%", 0.75},
+        {"250", "200%", 2.0}, {"-5", "0%", 0.0},  {"29", "29%", 0.29},
+        {"abc", "0%", 0.0},   {"0.5", "0%", 0.0}, {"75.9", "75%", 0.75},
     };
     for (const Case& c : cases) {
         editorstest::typeInto(editor.editVolume_(), c.typed);
@@ -412,8 +418,8 @@ TEST_F(AudioEditTest, ShortAndUnopenableFilesKeepEveryValueFiniteAndInRange)
     EXPECT_FLOAT_EQ(broken->fadeOutTime_(), 1.5f);
     EXPECT_FLOAT_EQ(broken->volumeValue(), 0.7f);
     EXPECT_FALSE(editor.isPreview_());
-    EXPECT_TRUE(std::isfinite(bar()->leftTrimRate_()) && std::isfinite(bar()->rightTrimRate_()) &&
-                std::isfinite(bar()->playRate_()));
+    EXPECT_TRUE(std::isfinite(bar()->leftTrimRate_()) && std::isfinite(bar()->rightTrimRate_())
+                && std::isfinite(bar()->playRate_()));
 
     // An item deleted while it is edited is let go.
     auto gone = itemFor(files().tenSeconds, 1, 9);
