@@ -6,6 +6,7 @@
 #include "editors/AudioEditArtwork.h"
 #include "editors/EditorViews.h"
 #include "editors/NormalDisplayView.h"
+#include "render/gallery/QuartzPreviewController.h"
 #include "editors/ViewControllerCommon.h"
 #include "foundation/Color.h"
 #include "model/ToolControl.h"
@@ -71,8 +72,7 @@ AudioEditViewController::~AudioEditViewController()
 void AudioEditViewController::awakeFromNib()
 {
     View* root = view();
-    for (View* v : root->findChildren<View*>())
-        (void)v->frame(); // the layout's frames, before any resize
+    QuartzPreviewController::adoptLayoutFrames(root);
     if (auto* background = outlet<NormalDisplayView>(QStringLiteral("vBackgroundView"))) {
         background->setEnumContentType(0);
         background->setClDisplayColor(colorWithRGBA(0.16, 0.16, 0.16, 1));

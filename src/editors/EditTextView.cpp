@@ -13,13 +13,11 @@ constexpr double kMaxFontPixels = 4096;
 
 } // namespace
 
-EditTextView::EditTextView(QWidget* parent)
-    : EditTextView(zeroRect(), parent)
+EditTextView::EditTextView(QWidget* parent) : EditTextView(zeroRect(), parent)
 {
 }
 
-EditTextView::EditTextView(const Rect& frame, QWidget* parent)
-    : LimitedDraggingView(frame, parent)
+EditTextView::EditTextView(const Rect& frame, QWidget* parent) : LimitedDraggingView(frame, parent)
 {
     setAcceptsFirstResponder(true);
 }

@@ -3,6 +3,7 @@
 #include "appkit/ViewRegistry.h"
 #include "editors/EditorViews.h"
 #include "editors/NormalDisplayView.h"
+#include "render/gallery/QuartzPreviewController.h"
 #include "model/items/PhotoLineItem.h"
 #include "model/items/TextLineItem.h"
 
@@ -63,8 +64,7 @@ EditTextView* TextEditViewController::vEditTextView()
 void TextEditViewController::awakeFromNib()
 {
     View* root = view();
-    for (View* v : root->findChildren<View*>())
-        (void)v->frame(); // the layout's frames, before any mask applies
+    QuartzPreviewController::adoptLayoutFrames(root);
     m_vBackgroundView = outlet<NormalDisplayView>(QStringLiteral("vBackgroundView"));
     m_vEditTextView = outlet<EditTextView>(QStringLiteral("vEditTextView"));
     if (!m_vEditTextView) // a layout without the box still gets one

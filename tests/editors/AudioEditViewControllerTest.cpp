@@ -2,6 +2,7 @@
 // volume typing, Play and Preview through the player on generated WAV files, the end of an
 // edit, and files too short for the rule or that cannot be opened.
 #include "EditorsTestSupport.h"
+#include "OverlayEvents.h"
 #include "support/TestMedia.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "corvix/CXFFMovie.h"
 #include "editors/AudioEditViewController.h"
 #include "editors/AudioTrimEditView.h"
+#include "editors/NormalDisplayView.h"
 #include "render/AudioPlayControl.h"
 #include "timeline/MusicItemModel.h"
 
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cmath>
@@ -55,13 +56,16 @@ AudioFiles& files()
     return f;
 }
 
+// The gestures of the overlay tests, with points in the bar's own coordinates.
 void send(View* view, QEvent::Type type, const Point& p)
 {
-    const QPointF at = view->toQt(p);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &event);
+    const Point at = editorstest::windowPoint(*view, p);
+    if (type == QEvent::MouseButtonPress)
+        editorstest::pressAt(*view, at);
+    else if (type == QEvent::MouseMove)
+        editorstest::dragTo(*view, at);
+    else
+        editorstest::releaseAt(*view, at);
 }
 
 // A press, drags through the points, and the release at the last one.
@@ -427,4 +431,31 @@ TEST_F(AudioEditTest, ShortAndUnopenableFilesKeepEveryValueFiniteAndInRange)
     gone.reset();
     editor.setLeftTrim(0.5f);
     EXPECT_EQ(editor.currentEditAudioItem_(), nullptr);
+}
+
+TEST(AudioEditScreenshot, TheEditorBesideAGeneratedPhoto)
+{
+    ASSERT_TRUE(files().ok);
+    CXFFMovie::setUseNullAudioSink(true);
+    QTemporaryDir temp;
+    const QString photo = QDir(temp.path()).filePath("photo.png");
+    ASSERT_TRUE(testmedia::runFfmpegCached(
+        {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=1", "-frames:v", "1", "-update", "1", photo}));
+    NormalDisplayView window; // the preview area with the panel area on its right
+    window.setEnumContentType(0);
+    window.setClDisplayColor(QColor(30, 30, 30));
+    window.setFrame(makeRect(0, 0, 960, 360));
+    auto* preview = new NormalDisplayView(&window);
+    preview->setFrame(makeRect(8, 8, 608, 342));
+    preview->setImgDisplayImage(QImage(photo));
+    AudioEditViewController editor;
+    window.addSubview(editor.view());
+    editor.view()->setFrame(makeRect(632, 52, 316, 256));
+    window.show();
+    auto item = itemFor(files().tenSeconds, 2.0f, 7.5f, 1.0f, 2.0f, 0.8f);
+    editor.startAudioEditWithItem(item);
+    editor.seekPlay(0.4f);
+    const QImage shot = window.snapshot();
+    EXPECT_EQ(shot.size(), QSize(960, 360));
+    EXPECT_TRUE(testsupport::saveScreenshot(shot, "audio-editor.png", temp.path()));
 }
