@@ -207,32 +207,35 @@ void AudioEditViewController::showTrimLength()
 
 void AudioEditViewController::setLeftTrim(float rate)
 {
-    if (!hasLength() || !std::isfinite(rate))
-        return;
-    AudioTrimEditView* bar = audioTrimEditView_();
-    const double length = m_length;
-    const double right = bar->rightTrimRate_();
-    double r = rate;
-    if ((right - r) * length < trimGap())
-        r = (right * length - trimGap()) / length;
-    bar->setLeftTrimRate_(float(std::clamp(r, 0.0, 1.0)));
-    lblLeftTrimTime_()->setText(timeText(double(bar->leftTrimRate_()) * length));
-    showTrimLength();
-    flushAudioEditDate();
+    applyTrimRule(true, rate);
 }
 
 void AudioEditViewController::setRightTrim(float rate)
+{
+    applyTrimRule(false, rate);
+}
+
+void AudioEditViewController::applyTrimRule(bool left, float rate)
 {
     if (!hasLength() || !std::isfinite(rate))
         return;
     AudioTrimEditView* bar = audioTrimEditView_();
     const double length = m_length;
-    const double left = bar->leftTrimRate_();
+    // The other trim, and the side of it this one must keep to: the left trim stays the gap
+    // before the right one, the right trim the gap after the left one.
+    const double other = left ? bar->rightTrimRate_() : bar->leftTrimRate_();
+    const double side = left ? -1 : 1;
     double r = rate;
-    if ((r - left) * length < trimGap())
-        r = (left * length + trimGap()) / length;
-    bar->setRightTrimRate_(float(std::clamp(r, 0.0, 1.0)));
-    lblRightTrimTime_()->setText(timeText(double(bar->rightTrimRate_()) * length));
+    if ((r - other) * side * length < trimGap())
+        r = (other * length + side * trimGap()) / length;
+    r = std::clamp(r, 0.0, 1.0);
+    if (left) {
+        bar->setLeftTrimRate_(float(r));
+        lblLeftTrimTime_()->setText(timeText(double(bar->leftTrimRate_()) * length));
+    } else {
+        bar->setRightTrimRate_(float(r));
+        lblRightTrimTime_()->setText(timeText(double(bar->rightTrimRate_()) * length));
+    }
     showTrimLength();
     flushAudioEditDate();
 }

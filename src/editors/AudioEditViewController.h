@@ -114,6 +114,9 @@ private:
     }
 
     void setEditAudioItem(const std::shared_ptr<MusicItemModel>& item);
+    // A trim under the rule: held the gap (2 s, or the whole of a shorter file) from the other
+    // trim, within the file; then the labels and the write-back.
+    void applyTrimRule(bool left, float rate);
     // Writes every control's value into the item and the player; nothing while the file has no
     // length.
     void flushAudioEditDate();
