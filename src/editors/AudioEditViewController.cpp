@@ -78,8 +78,11 @@ void AudioEditViewController::awakeFromNib()
         background->setClDisplayColor(colorWithRGBA(0.16, 0.16, 0.16, 1));
         background->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
     }
-    if (AudioTrimEditView* bar = audioTrimEditView_())
+    if (AudioTrimEditView* bar = audioTrimEditView_()) {
         bar->setDelegate(this);
+        // The controls around it keep their distance to the top; so does the bar.
+        bar->setAutoresizingMask(ViewMinYMargin);
+    }
     for (int i = 0; i <= kMaximumFadeSeconds; ++i) {
         const QString title = QStringLiteral("%1S").arg(i);
         popFadeInTime_()->addItemWithTitle(title, i);

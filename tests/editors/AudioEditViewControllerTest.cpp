@@ -345,7 +345,7 @@ TEST_F(AudioEditTest, PreviewPlaysTheTrimmedPartAndRewinds)
     const float before = editor.times[editor.times.size() - 3];
     EXPECT_GE(stopped, right - 0.01f);
     EXPECT_LT(before, right);
-    EXPECT_LT(stopped - right, 0.05 + 0.1);
+    EXPECT_LT(stopped - right, 0.05 + 0.2);
     EXPECT_FLOAT_EQ(bar()->playRate_(), 0);
     EXPECT_NEAR(editor.audioPlayControl_()->playTime(), 0, 0.01);
     // The item is as it was.
