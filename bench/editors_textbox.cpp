@@ -1,12 +1,17 @@
 // One drag step of the text box at 1280 x 720: the mouse move mapped to the box's clamped
 // place, the place written into the text item as ratios, and the editor's picture drawn again
-// (the 1280 x 720 photo behind the text, the text and its outline), as each pointer move does.
+// (the 1280 x 720 photo behind the text, the text and its outline), as each pointer move does;
+// and the same step with the item's text template rendered over the photo at the new place.
 // The steps run on the main thread, one core.
 #include "editors/EditTextView.h"
 #include "editors/TextEditViewController.h"
 #include "model/items/TextItem.h"
 #include "model/items/TextLineItem.h"
+#include "model/items/TemplateItem.h"
+#include "picture/CIContext.h"
 #include "picture/CIImage.h"
+#include "render/RenderController.h"
+#include "render/TextRenderController.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -110,6 +115,37 @@ void BM_TextBoxDragMappingOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextBoxDragMappingOnly)->Unit(benchmark::kMicrosecond);
+
+// The same step with the picture the preview player shows for the item: its text template set
+// up again from the moved item at 1280 x 720 (the position is one of its ports), rendered at the
+// item's middle and laid over the photo, on one thread.
+void BM_TextBoxDragStepWithTemplate(benchmark::State& state)
+{
+    Editor editor(kWidth);
+    editor.pressGlobal = editor.box()->mapToGlobal(editor.pressPoint());
+    const RenderController store; // the shipped templates
+    TextRenderController text(&store);
+    editor.item->oTemplateItem()->setStrTemplateName(QStringLiteral("Plain.qtz"));
+    editor.item->oTemplateItem()->setDDuration(4);
+    const CIImage photo = CIImage::imageWithQImage(makePhoto());
+    const CIContext context; // one band: the calling thread
+    QImage preview(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    text.setupWith(editor.item, makeSize(kWidth, kHeight), 0);
+    if (!text.oTextRenderer()) {
+        state.SkipWithError("no text template \"Plain.qtz\"");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        editor.dragStep(++step);
+        text.setupWith(editor.item, makeSize(kWidth, kHeight), 0);
+        const CIImage overlay = text.snapshotImageAtTime(2);
+        context.drawImage(overlay.imageByCompositingOverImage(photo), preview, CIRect(0, 0, kWidth, kHeight),
+                          CIRect(0, 0, kWidth, kHeight));
+        benchmark::DoNotOptimize(preview.constBits());
+    }
+}
+BENCHMARK(BM_TextBoxDragStepWithTemplate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
