@@ -32,7 +32,8 @@ TextItemModel::TextItemModel(KeyedUnarchiver& coder)
     const double end = bounded(coder.decodeDouble(kTextItemEndTime), kMaxSeconds);
     m_startTime = static_cast<float>(start);
     m_endTime = static_cast<float>(std::max(start, end));
-    m_frame = makeRect(bounded(coder.decodeDouble(kFrameX), kMaxPixels), bounded(coder.decodeDouble(kFrameY), kMaxPixels),
+    m_frame = makeRect(bounded(coder.decodeDouble(kFrameX), kMaxPixels),
+                       bounded(coder.decodeDouble(kFrameY), kMaxPixels),
                        bounded(coder.decodeDouble(kFrameWidth), kMaxPixels), kItemHeight);
     (void)coder.decodeDouble(kFrameHeight); // always the track's item height
 }

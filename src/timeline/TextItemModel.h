@@ -82,7 +82,10 @@ public:
     // On the track, in the track view's coordinates.
     Rect frame() const { return m_frame; }
     void setFrame(const Rect& frame);
-    void setFrameOrigin(const Point& origin) { setFrame(makeRect(origin.x, origin.y, m_frame.size.width, m_frame.size.height)); }
+    void setFrameOrigin(const Point& origin)
+    {
+        setFrame(makeRect(origin.x, origin.y, m_frame.size.width, m_frame.size.height));
+    }
 
     TextItemDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextItemDelegate* delegate) { m_delegate = delegate; }

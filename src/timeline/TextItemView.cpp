@@ -89,8 +89,7 @@ TextItemView::~TextItemView()
     }
 }
 
-void TextItemView::drawViewItemInRect(QPainter& painter, const Rect& r, const Size& b, const QString& text,
-                                      bool chosen)
+void TextItemView::drawViewItemInRect(QPainter& painter, const Rect& r, const Size& b, const QString& text, bool chosen)
 {
     const Rect i = makeRect(r.origin.x + 1, r.origin.y + 1, r.size.width - 2, r.size.height - 2);
     if (!(i.size.width > 1 && i.size.height > 1))
@@ -138,9 +137,9 @@ void TextItemView::resetCursorRects()
 {
     const Rect b = bounds();
     addCursorRect(makeRect(0, 0, TimelineItemGesture::kEdgeZone, b.size.height), Qt::SizeHorCursor);
-    addCursorRect(makeRect(b.size.width - TimelineItemGesture::kEdgeZone, 0, TimelineItemGesture::kEdgeZone,
-                           b.size.height),
-                  Qt::SizeHorCursor);
+    addCursorRect(
+        makeRect(b.size.width - TimelineItemGesture::kEdgeZone, 0, TimelineItemGesture::kEdgeZone, b.size.height),
+        Qt::SizeHorCursor);
 }
 
 void TextItemView::mouseDown(const MouseEvent& event)

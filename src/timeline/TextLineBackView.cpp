@@ -24,7 +24,10 @@ public:
     using View::View;
 
 protected:
-    void drawRect(const Rect&, QPainter& painter) override { painter.fillRect(QRectF(0, 0, bounds().size.width, bounds().size.height), Qt::red); }
+    void drawRect(const Rect&, QPainter& painter) override
+    {
+        painter.fillRect(QRectF(0, 0, bounds().size.width, bounds().size.height), Qt::red);
+    }
 };
 
 // An item drag's archive is a few bytes; anything larger is not ours.

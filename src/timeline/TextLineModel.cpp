@@ -214,8 +214,14 @@ void TextLineModel::dragTextItemsInsrtPointX(float x)
         m_aryTextItems.insert(m_aryTextItems.begin() + k, item);
         ++k;
     }
-    if (!moving.empty())
-        moving.front()->setFrameOrigin(makePoint(x, moving.front()->frame().origin.y));
+    if (moving.empty())
+        return;
+    // The group moves as one: the first to x, the others kept at their distance from it.
+    const double dx = x - moving.front()->frame().origin.x;
+    for (const auto& item : moving) {
+        const Rect f = item->frame();
+        item->setFrameOrigin(makePoint(f.origin.x + dx, f.origin.y));
+    }
 }
 
 void TextLineModel::chooseTextItem(const Item& item)
@@ -300,7 +306,8 @@ void TextLineModel::readAllDateFromDic(const QVariantMap& dictionary, TextItemDe
     if (!value.isValid())
         return;
     if (value.typeId() != QMetaType::QVariantList) {
-        qCWarning(lcTimeline) << "readAllDateFromDic: \"TextAryTextViewItems\" is not a list; the text track stays empty";
+        qCWarning(lcTimeline)
+            << "readAllDateFromDic: \"TextAryTextViewItems\" is not a list; the text track stays empty";
         return;
     }
     int refused = 0;

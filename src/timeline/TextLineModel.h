@@ -70,7 +70,7 @@ public:
     // The span of the chosen items (zero width when none is chosen).
     Rect chosenSpan() const;
     // The chosen items, in track order, move to the insertion index for x; the first of them
-    // starts at x. The caller runs the layout pass.
+    // starts at x and the others keep their distance from it. The caller runs the layout pass.
     void dragTextItemsInsrtPointX(float x);
 
     // Choice.
