@@ -4,7 +4,7 @@
 #include "model/items/ModelArchiveClasses.h"
 #include "model/items/TextLineItem.h"
 #include "model/services/MainWndServices.h"
-#include "timeline/TimelineLog.h"
+#include "timeline/TimelineTrackArchive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,39 +293,20 @@ TextLineModel::Items TextLineModel::clearAllData()
 
 void TextLineModel::saveAllDateIntoDic(QVariantMap& dictionary) const
 {
-    QVariantList list;
-    for (const auto& item : m_aryTextItems)
-        list.append(archiveObjectValue(item));
-    dictionary.insert(kTextAryTextViewItems, list);
+    TimelineTrackArchive::saveItems(dictionary, kTextAryTextViewItems, m_aryTextItems);
 }
 
 void TextLineModel::readAllDateFromDic(const QVariantMap& dictionary, TextItemDelegate* delegate)
 {
     clearAllData();
-    const QVariant value = dictionary.value(kTextAryTextViewItems);
-    if (!value.isValid())
-        return;
-    if (value.typeId() != QMetaType::QVariantList) {
-        qCWarning(lcTimeline)
-            << "readAllDateFromDic: \"TextAryTextViewItems\" is not a list; the text track stays empty";
-        return;
-    }
-    int refused = 0;
-    for (const QVariant& v : value.toList()) {
-        auto item = archiveObjectFromValue<TextItemModel>(v);
-        if (!item) {
-            ++refused;
-            continue;
-        }
+    for (auto& item : TimelineTrackArchive::readItems<TextItemModel>(dictionary, kTextAryTextViewItems,
+                                                                     "the text track", "text items")) {
         item->setDelegate(delegate);
         Rect f = item->frame();
         f.origin.y = itemY();
         item->setFrame(f);
         m_aryTextItems.push_back(std::move(item));
     }
-    if (refused > 0)
-        qCWarning(lcTimeline) << "readAllDateFromDic:" << refused
-                              << "stored values are not text items and were left out";
 }
 
 void TextLineModel::publishSnapshot()

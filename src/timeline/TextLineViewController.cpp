@@ -31,6 +31,9 @@ TextLineViewController::~TextLineViewController()
         item->onlyChooseTheItem(false);
         item->setDelegate(nullptr);
     }
+    if (isViewLoaded())
+        if (auto* back = qobject_cast<TextLineBackView*>(view()))
+            back->setDelegate(nullptr);
 }
 
 void TextLineViewController::loadView()

@@ -11,6 +11,9 @@
 #include "render/RenderController.h"
 #include "render/TemplateResources.h"
 #include "timeline/TextItemView.h"
+#include "appkit/FakeDraggingInfo.h"
+#include "render/gallery/QuartzPreviewDrag.h"
+#include "timeline/TextLineBackView.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -112,8 +115,17 @@ TEST_F(TextTrackLayoutTest, TheItemUnderATimeIsTheEarlierOneAtASharedSecond)
         int item; // -1: none
     };
     const Case cases[] = {
-        {0, 0},    {15, 0},   {15.01f, 1}, {30, 1}, {35, -1}, {40, 2}, {55, 2}, {55.5f, -1},
-        {-1, -1},  {std::numeric_limits<float>::quiet_NaN(), -1}, {std::numeric_limits<float>::infinity(), -1},
+        {0, 0},
+        {15, 0},
+        {15.01f, 1},
+        {30, 1},
+        {35, -1},
+        {40, 2},
+        {55, 2},
+        {55.5f, -1},
+        {-1, -1},
+        {std::numeric_limits<float>::quiet_NaN(), -1},
+        {std::numeric_limits<float>::infinity(), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -221,6 +233,40 @@ TEST_F(TextTrackLayoutTest, SaveAndReadBackThroughAProjectArchive)
     other.readAllDateFromDic({{QStringLiteral("TextAryTextViewItems"), QStringLiteral("junk")}});
     EXPECT_TRUE(other.model().aryTextItems().empty());
     EXPECT_TRUE(other.getTextItemForAtTime(1).isNull());
+    EXPECT_TRUE(log.contains(QStringLiteral("\"TextAryTextViewItems\" is not a list; the text track stays empty")));
+    // A record of another class in the list is left out; the others stay.
+    QVariantMap mixed = stored;
+    QVariantList list = mixed.value(QStringLiteral("TextAryTextViewItems")).toList();
+    list.insert(1, archiveObjectValue(std::make_shared<TextLineItem>()));
+    mixed.insert(QStringLiteral("TextAryTextViewItems"), list);
+    other.readAllDateFromDic(mixed);
+    EXPECT_EQ(other.model().aryTextItems().size(), 2u);
+    EXPECT_TRUE(log.contains(QStringLiteral("1 stored values are not text items and were left out")));
+}
+
+TEST_F(TextTrackLayoutTest, ATrackViewThatOutlivesItsControllerCallsNothingBack)
+{
+    timelinetest::StoreScope store;
+    View window(makeRect(0, 0, 1200, 200));
+    QPointer<TextLineBackView> back;
+    std::shared_ptr<TextItemModel> item;
+    {
+        TextLineViewController doomed;
+        doomed.setDelegate(&mainWnd);
+        doomed.view()->setParent(&window); // placed in a window: the window owns it
+        back = doomed.textLineBackView();
+        doomed.addTextItemInPoint(100, {});
+        item = doomed.model().aryTextItems().front();
+    }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->delegate(), nullptr);
+    EXPECT_EQ(item->delegate(), nullptr);
+    item->chooseTheItem(); // reports to nobody
+    const QVariantMap text = store.store().informationOfQuartzType(TemplateResources::Text, 0);
+    FakeDraggingInfo drop;
+    drop.pasteboard.setData(kQuartzPreviewDragType, QuartzPreviewDrag::dragDataOfInformation(text));
+    drop.location = makePoint(300, 20);
+    EXPECT_FALSE(back->performDragOperation(drop));
 }
 
 TEST_F(TextTrackLayoutTest, HostileNumbersInAStoredItemAreClampedOrRefused)
@@ -236,14 +282,28 @@ TEST_F(TextTrackLayoutTest, HostileNumbersInAStoredItemAreClampedOrRefused)
     const Case cases[] = {
         {"not finite",
          {{"TextItemStartTime", nan}, {"TextItemEndTime", inf}, {"FrameX", -inf}, {"FrameWidth", nan}},
-         0, 0, 0, 0},
-        {"negative", {{"TextItemStartTime", -5.0}, {"TextItemEndTime", -1.0}, {"FrameX", -100.0}, {"FrameWidth", -3.0}},
-         0, 0, 0, 0},
-        {"huge", {{"TextItemStartTime", 1e30}, {"TextItemEndTime", 1e38}, {"FrameX", 1e300}, {"FrameWidth", 1e300}},
-         float(TextItemModel::kMaxSeconds), float(TextItemModel::kMaxSeconds), TextItemModel::kMaxPixels,
+         0,
+         0,
+         0,
+         0},
+        {"negative",
+         {{"TextItemStartTime", -5.0}, {"TextItemEndTime", -1.0}, {"FrameX", -100.0}, {"FrameWidth", -3.0}},
+         0,
+         0,
+         0,
+         0},
+        {"huge",
+         {{"TextItemStartTime", 1e30}, {"TextItemEndTime", 1e38}, {"FrameX", 1e300}, {"FrameWidth", 1e300}},
+         float(TextItemModel::kMaxSeconds),
+         float(TextItemModel::kMaxSeconds),
+         TextItemModel::kMaxPixels,
          TextItemModel::kMaxPixels},
-        {"end before start", {{"TextItemStartTime", 9.0}, {"TextItemEndTime", 2.0}, {"FrameX", 40.0}, {"FrameWidth", 30.0}},
-         9, 9, 40, 30},
+        {"end before start",
+         {{"TextItemStartTime", 9.0}, {"TextItemEndTime", 2.0}, {"FrameX", 40.0}, {"FrameWidth", 30.0}},
+         9,
+         9,
+         40,
+         30},
         {"missing", {}, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -103,7 +103,7 @@ TEST_F(TextTrackViewsTest, AMovePushedTwentyPixelsPastANeighbourStartsTheReorder
 {
     struct Case {
         const char* name;
-        int moved;  // index of the item pressed
+        int moved; // index of the item pressed
         double dx;
         bool drags;
     };
@@ -297,8 +297,8 @@ TEST_F(TextTrackViewsTest, AnItemDrawsItsGreenBoxAndTheAmberFrameWhenChosen)
 
     // The whole track for a person to look at ($STUDIO_SCREENSHOT_DIR).
     place({{200, 150}, {400, 60}});
-    EXPECT_TRUE(testsupport::saveScreenshot(track.view()->snapshot(), QStringLiteral("text-track.png"),
-                                            folders.tempPath()));
+    EXPECT_TRUE(
+        testsupport::saveScreenshot(track.view()->snapshot(), QStringLiteral("text-track.png"), folders.tempPath()));
 
     // Too small to draw: nothing, and no crash.
     const Rect f = items[0]->frame();
