@@ -44,7 +44,8 @@ std::vector<std::shared_ptr<T>> readItems(const QVariantMap& dictionary, const Q
             ++refused;
     }
     if (refused > 0)
-        qCWarning(lcTimeline).noquote() << QStringLiteral("readAllDateFromDic: %1 stored values are not %2 and were left out")
+        qCWarning(lcTimeline).noquote() << QStringLiteral(
+                                               "readAllDateFromDic: %1 stored values are not %2 and were left out")
                                                .arg(refused)
                                                .arg(QLatin1String(records));
     return items;

@@ -3,7 +3,12 @@
 // in the ThreadSanitizer tree) and an item the track drops stays usable by the reader.
 #include "TextTrackTestSupport.h"
 
+#include "model/Globals.h"
 #include "model/items/TextLineItem.h"
+#include "render/TemplateResources.h"
+#include "render/TextPlayControl.h"
+#include "render/TextRenderController.h"
+#include "render/TextRenderer.h"
 
 #include <atomic>
 #include <thread>
@@ -11,8 +16,45 @@
 using namespace texttest;
 
 namespace {
-using TextTrackThreadTest = TextTrackTest;
+
+// The overlay at a small export size, on the shipped templates.
+class TextTrackThreadTest : public TextTrackTest {
+protected:
+    void SetUp() override
+    {
+        TextTrackTest::SetUp();
+        m_size = g_exportSize();
+        setG_exportSize(makeSize(160, 90));
+        control.setTextTimeLineViewController(&track);
+    }
+    void TearDown() override
+    {
+        TextTrackTest::TearDown();
+        setG_exportSize(m_size);
+    }
+
+    timelinetest::StoreScope store;
+    TextPlayControl control{&store.store()};
+    Size m_size;
+};
+
 } // namespace
+
+TEST_F(TextTrackThreadTest, TheOverlayDrawsTheItemUnderTheTimeAtItsOwnTime)
+{
+    mainWnd.currentPointx = 104; // 10 s
+    track.addTextHere();
+    const auto item = track.model().aryTextItems().front();
+    EXPECT_TRUE(control.getImageForTextAtTime(5).isNull());
+    const CIImage shot = control.getImageForTextAtTime(13);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.extent(), CIRect(0, 0, 160, 90));
+    EXPECT_EQ(control.currentTextLineItem(), item->textLineItem());
+    // 3 s into a 15 s span.
+    EXPECT_NEAR(control.textRenderController()->oTextRenderer()->valueForInputKey(QStringLiteral("Time")).toDouble(),
+                0.2, 1e-4);
+    EXPECT_TRUE(control.getImageForTextAtTime(26).isNull());
+}
 
 TEST_F(TextTrackThreadTest, TheRenderThreadReadsWhileTheMainThreadEdits)
 {
@@ -30,6 +72,8 @@ TEST_F(TextTrackThreadTest, TheRenderThreadReadsWhileTheMainThreadEdits)
                     && entry.startTime_ <= t)
                     found.fetch_add(1);
             }
+            // And the overlay itself, as the export draws it.
+            (void)control.getImageForTextAtTime(12);
         }
     });
     for (int round = 0; round < 200; ++round) {
