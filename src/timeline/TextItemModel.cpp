@@ -35,7 +35,6 @@ TextItemModel::TextItemModel(KeyedUnarchiver& coder)
     m_frame = makeRect(bounded(coder.decodeDouble(kFrameX), kMaxPixels),
                        bounded(coder.decodeDouble(kFrameY), kMaxPixels),
                        bounded(coder.decodeDouble(kFrameWidth), kMaxPixels), kItemHeight);
-    (void)coder.decodeDouble(kFrameHeight); // always the track's item height
 }
 
 TextItemModel::~TextItemModel() = default;
@@ -139,6 +138,7 @@ void TextItemModel::encodeWithCoder(KeyedArchiver& coder)
     coder.encodeDouble(kFrameX, m_frame.origin.x);
     coder.encodeDouble(kFrameY, m_frame.origin.y);
     coder.encodeDouble(kFrameWidth, m_frame.size.width);
+    // Read back as the item height whatever it says.
     coder.encodeDouble(kFrameHeight, m_frame.size.height);
     coder.encodeObject(kTextItemData, m_textLineItem);
     coder.encodeFloat(kTextItemStartTime, m_startTime);
