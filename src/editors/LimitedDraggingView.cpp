@@ -2,13 +2,11 @@
 
 #include <QPainter>
 
-LimitedDraggingView::LimitedDraggingView(QWidget* parent)
-    : View(parent)
+LimitedDraggingView::LimitedDraggingView(QWidget* parent) : View(parent)
 {
 }
 
-LimitedDraggingView::LimitedDraggingView(const Rect& frame, QWidget* parent)
-    : View(frame, parent)
+LimitedDraggingView::LimitedDraggingView(const Rect& frame, QWidget* parent) : View(frame, parent)
 {
 }
 

@@ -40,8 +40,8 @@ public:
     void setLimitedRect(const Rect& rect) override
     {
         derivedFrom = rect;
-        LimitedDraggingView::setLimitedRect(makeRect(rect.origin.x - 6, rect.origin.y - 6, rect.size.width + 12,
-                                                     rect.size.height + 12));
+        LimitedDraggingView::setLimitedRect(
+            makeRect(rect.origin.x - 6, rect.origin.y - 6, rect.size.width + 12, rect.size.height + 12));
     }
 };
 
