@@ -69,8 +69,8 @@ Point centreOfStatus(const Rect& picture, const _MotionStatus_& status)
 
 _MotionStatus_ statusOfCentre(const Rect& picture, const Point& centre, double zoom)
 {
-    return {(centre.x - midX(picture)) / (picture.size.width / 2), (centre.y - midY(picture)) / (picture.size.height / 2),
-            zoom};
+    return {(centre.x - midX(picture)) / (picture.size.width / 2),
+            (centre.y - midY(picture)) / (picture.size.height / 2), zoom};
 }
 
 } // namespace

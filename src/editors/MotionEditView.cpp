@@ -385,7 +385,7 @@ void MotionEditView::drawArrow(QPainter& painter) const
     painter.drawLine(QPointF(s.x, s.y), QPointF(e.x, e.y));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::yellow);
-    painter.drawPolygon(QPolygonF(
-        {QPointF(e.x, e.y), QPointF(base.x() + vy, base.y() - vx), QPointF(base.x() - vy, base.y() + vx)}));
+    painter.drawPolygon(
+        QPolygonF({QPointF(e.x, e.y), QPointF(base.x() + vy, base.y() - vx), QPointF(base.x() - vy, base.y() + vx)}));
     painter.restore();
 }

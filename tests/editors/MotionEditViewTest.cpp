@@ -133,8 +133,11 @@ TEST_F(MotionEditViewTest, ArrowsMoveOnePointAndOtherKeysStillReport)
     const struct {
         Qt::Key key;
         Point origin;
-    } steps[] = {{Qt::Key_Left, {199, 100}}, {Qt::Key_Up, {199, 101}}, {Qt::Key_Right, {200, 101}},
-                 {Qt::Key_Down, {200, 100}}, {Qt::Key_A, {200, 100}}};
+    } steps[] = {{Qt::Key_Left, {199, 100}},
+                 {Qt::Key_Up, {199, 101}},
+                 {Qt::Key_Right, {200, 101}},
+                 {Qt::Key_Down, {200, 100}},
+                 {Qt::Key_A, {200, 100}}};
     for (const auto& s : steps) {
         delegate.log.clear();
         QTest::keyClick(view, s.key);
@@ -261,10 +264,10 @@ TEST_F(MotionEditViewTest, CursorRegionsFollowTheChosenFrame)
         Rect rect;
         K kind;
     } expected[] = {
-        {makeRect(94, 44, 12, 12), K::ResizeL},    {makeRect(254, 134, 12, 12), K::ResizeL},
-        {makeRect(94, 134, 12, 12), K::ResizeR},   {makeRect(254, 44, 12, 12), K::ResizeR},
-        {makeRect(94, 56, 12, 66), K::LeftRight},  {makeRect(254, 56, 12, 66), K::LeftRight},
-        {makeRect(106, 44, 136, 12), K::UpDown},   {makeRect(106, 134, 136, 12), K::UpDown},
+        {makeRect(94, 44, 12, 12), K::ResizeL},   {makeRect(254, 134, 12, 12), K::ResizeL},
+        {makeRect(94, 134, 12, 12), K::ResizeR},  {makeRect(254, 44, 12, 12), K::ResizeR},
+        {makeRect(94, 56, 12, 66), K::LeftRight}, {makeRect(254, 56, 12, 66), K::LeftRight},
+        {makeRect(106, 44, 136, 12), K::UpDown},  {makeRect(106, 134, 136, 12), K::UpDown},
     };
     for (size_t i = 0; i < regions.size(); ++i) {
         EXPECT_TRUE(rectsClose(regions[i].rect, expected[i].rect, 1e-9)) << i;
