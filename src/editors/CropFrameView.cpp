@@ -272,8 +272,8 @@ void CropFrameView::mouseDown(const MouseEvent& event)
         return;
     }
     m_enumMouseDragType = MouseDragResize;
-    const bool nearLeft = p.x < band, nearRight = p.x > w - band;
-    const bool nearBottom = p.y < band, nearTop = p.y > h - band;
+    const bool nearLeft = p.x<band, nearRight = p.x> w - band;
+    const bool nearBottom = p.y<band, nearTop = p.y> h - band;
     if ((nearLeft || nearRight) && (nearBottom || nearTop)) {
         m_enumResizeType = ResizeCorner;
         m_pntOffsetToBoundary = makePoint(nearLeft ? -p.x : w - p.x, nearBottom ? -p.y : h - p.y);
@@ -391,10 +391,14 @@ std::vector<CropFrameView::CursorRegion> CropFrameView::customizedCursorsLocatio
 {
     const double W = bounds().size.width, H = bounds().size.height;
     return {
-        {makeRect(0, 0, 12, 12), CursorKind::ResizeL},           {makeRect(W - 12, H - 12, 12, 12), CursorKind::ResizeL},
-        {makeRect(0, H - 12, 12, 12), CursorKind::ResizeR},      {makeRect(W - 12, 0, 12, 12), CursorKind::ResizeR},
-        {makeRect(0, 12, 12, H - 24), CursorKind::LeftRight},    {makeRect(W - 12, 12, 12, H - 24), CursorKind::LeftRight},
-        {makeRect(12, 0, W - 24, 12), CursorKind::UpDown},       {makeRect(12, H - 12, W - 24, 12), CursorKind::UpDown},
+        {makeRect(0, 0, 12, 12), CursorKind::ResizeL},
+        {makeRect(W - 12, H - 12, 12, 12), CursorKind::ResizeL},
+        {makeRect(0, H - 12, 12, 12), CursorKind::ResizeR},
+        {makeRect(W - 12, 0, 12, 12), CursorKind::ResizeR},
+        {makeRect(0, 12, 12, H - 24), CursorKind::LeftRight},
+        {makeRect(W - 12, 12, 12, H - 24), CursorKind::LeftRight},
+        {makeRect(12, 0, W - 24, 12), CursorKind::UpDown},
+        {makeRect(12, H - 12, W - 24, 12), CursorKind::UpDown},
         {makeRect(12, 12, W - 24, H - 24), CursorKind::Arrow},
     };
 }

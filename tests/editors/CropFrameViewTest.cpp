@@ -99,15 +99,30 @@ TEST_F(CropFrameViewTest, PressesMoveInsideAndGrabTheCornerOfTheirQuadrant)
     } cases[] = {
         {{12, 12}, CropFrameView::MouseDragMove, -1, -1, "12 points inside every side: a move"},
         {{w - 12, h - 12}, CropFrameView::MouseDragMove, -1, -1, "the far edge of the move zone"},
-        {{11, 100}, CropFrameView::MouseDragResize, CropFrameView::ResizeLeftRightEdge, CropFrameView::GrabTopLeft,
+        {{11, 100},
+         CropFrameView::MouseDragResize,
+         CropFrameView::ResizeLeftRightEdge,
+         CropFrameView::GrabTopLeft,
          "left edge, upper half"},
-        {{w - 3, 20}, CropFrameView::MouseDragResize, CropFrameView::ResizeLeftRightEdge,
-         CropFrameView::GrabBottomRight, "right edge, lower half"},
-        {{w / 2, 5}, CropFrameView::MouseDragResize, CropFrameView::ResizeBottomTopEdge,
-         CropFrameView::GrabBottomLeft, "bottom edge at mid-width"},
-        {{w / 2, h - 5}, CropFrameView::MouseDragResize, CropFrameView::ResizeBottomTopEdge,
-         CropFrameView::GrabTopLeft, "top edge at mid-width"},
-        {{w - 4, h - 4}, CropFrameView::MouseDragResize, CropFrameView::ResizeCorner, CropFrameView::GrabTopRight,
+        {{w - 3, 20},
+         CropFrameView::MouseDragResize,
+         CropFrameView::ResizeLeftRightEdge,
+         CropFrameView::GrabBottomRight,
+         "right edge, lower half"},
+        {{w / 2, 5},
+         CropFrameView::MouseDragResize,
+         CropFrameView::ResizeBottomTopEdge,
+         CropFrameView::GrabBottomLeft,
+         "bottom edge at mid-width"},
+        {{w / 2, h - 5},
+         CropFrameView::MouseDragResize,
+         CropFrameView::ResizeBottomTopEdge,
+         CropFrameView::GrabTopLeft,
+         "top edge at mid-width"},
+        {{w - 4, h - 4},
+         CropFrameView::MouseDragResize,
+         CropFrameView::ResizeCorner,
+         CropFrameView::GrabTopRight,
          "top-right corner"},
     };
     for (const auto& c : cases) {
@@ -192,7 +207,9 @@ TEST_F(CropFrameViewTest, ArrowKeysMoveAPointUnreportedAndStopAtTheLimit)
     const struct {
         Qt::Key key;
         Point origin;
-    } steps[] = {{Qt::Key_Left, {143, 94}}, {Qt::Key_Right, {144, 94}}, {Qt::Key_Down, {144, 93}},
+    } steps[] = {{Qt::Key_Left, {143, 94}},
+                 {Qt::Key_Right, {144, 94}},
+                 {Qt::Key_Down, {144, 93}},
                  {Qt::Key_Up, {144, 94}}};
     for (const auto& s : steps) {
         QTest::keyClick(crop, s.key);
@@ -208,9 +225,8 @@ TEST_F(CropFrameViewTest, ArrowKeysMoveAPointUnreportedAndStopAtTheLimit)
 TEST_F(CropFrameViewTest, EveryDragStepIsReportedAndMovesAreClamped)
 {
     gesture(100, 80, {{10, 0}, {-1000, 5}});
-    EXPECT_EQ(delegate.log.calls(),
-              (QStringList{"updateCropRatioRectInformation", "setCropRectDisplayOnSuperview",
-                           "updateCropRatioRectInformation", "setCropRectDisplayOnSuperview"}))
+    EXPECT_EQ(delegate.log.calls(), (QStringList{"updateCropRatioRectInformation", "setCropRectDisplayOnSuperview",
+                                                 "updateCropRatioRectInformation", "setCropRectDisplayOnSuperview"}))
         << "the release's last step is not reported";
     EXPECT_EQ(crop->frame().origin, makePoint(44, 99));
 
