@@ -110,7 +110,6 @@ void MotionCropViewController::awakeFromNib()
         m_ppbtnCropOption->addItemWithTitle(QStringLiteral("Output Aspect"));
     }
 
-
     m_clwlStartColor->setAction([this] { setStartColor(); });
     m_clwlEndColor->setAction([this] { setEndColor(); });
     m_ppbtnCropOption->setAction([this] { cropOption(); });
@@ -234,8 +233,8 @@ void MotionCropViewController::updateMotionContentOf(const std::shared_ptr<Photo
 {
     if (!item || !isReady())
         return;
-    QImage image =
-        PhotoLineItem::NSImageFromCIImage(item->smallFilterCIImageWith(item->oMotionStatusItem()->enumRotationDegree()));
+    QImage image = PhotoLineItem::NSImageFromCIImage(
+        item->smallFilterCIImageWith(item->oMotionStatusItem()->enumRotationDegree()));
     if (isTextSlide(item))
         image = makeSizedImageOfTextPhoto(image, m_vMotionEditView->displayRatio());
     updateDisplayImage(image);
@@ -376,9 +375,9 @@ void MotionCropViewController::updateMotionStatusInfomation()
     m_oCurrentMotionStatusItem->setEnumRotationDegree(m_enumRotationDegree);
     if (!canWrite())
         return;
-    const MotionStatusPair status =
-        statusFromFrames(pictureRect(), m_vMotionEditView->displayRatio(), m_vMotionEditView->rctStartFrame(),
-                         m_vMotionEditView->rctEndFrame());
+    const MotionStatusPair status = statusFromFrames(pictureRect(), m_vMotionEditView->displayRatio(),
+                                                     m_vMotionEditView->rctStartFrame(),
+                                                     m_vMotionEditView->rctEndFrame());
     if (!isFiniteStatus(status.start) || !isFiniteStatus(status.end))
         return;
     m_oCurrentMotionStatusItem->setSMotionStatusStart(status.start);
@@ -471,8 +470,8 @@ void MotionCropViewController::turnToNewDegree()
 {
     if (!m_oCurrentPhotoLineItem)
         return;
-    const QImage picture =
-        PhotoLineItem::NSImageFromCIImage(m_oCurrentPhotoLineItem->smallFilterCIImageWith(m_enumRotationDegree));
+    const QImage picture = PhotoLineItem::NSImageFromCIImage(
+        m_oCurrentPhotoLineItem->smallFilterCIImageWith(m_enumRotationDegree));
     if (m_enumEditFunctionType == EditFunctionMotion) {
         if (m_oCurrentMotionStatusItem)
             m_oCurrentMotionStatusItem->setEnumRotationDegree(m_enumRotationDegree);

@@ -78,8 +78,8 @@ protected:
         s_widePhoto = s_folder->filePath("wide.jpg");
         const bool made = testmedia::runFfmpegCached(
                               {"-f", "lavfi", "-i", "mandelbrot=size=640x480:start_scale=2", "-frames:v", "1", s_photo})
-                          && testmedia::runFfmpegCached({"-f", "lavfi", "-i", "testsrc2=size=640x360", "-frames:v",
-                                                         "1", s_widePhoto});
+                          && testmedia::runFfmpegCached(
+                              {"-f", "lavfi", "-i", "testsrc2=size=640x360", "-frames:v", "1", s_widePhoto});
         ASSERT_TRUE(made) << "ffmpeg made no photo";
     }
     static void TearDownTestSuite()
@@ -299,7 +299,8 @@ TEST_F(MotionCropViewControllerTest, CropDragsAreWrittenAtEveryStepAndRotationRe
     EXPECT_TRUE(rectsClose(start, makeRect(100, 0, 600, 450), 1e-9)) << "the whole picture";
 
     // Shrink by the top-right corner, then move it; the record follows each step.
-    const Point corner = windowPoint(crop(), makePoint(crop().bounds().size.width - 3, crop().bounds().size.height - 3));
+    const Point corner = windowPoint(crop(),
+                                     makePoint(crop().bounds().size.width - 3, crop().bounds().size.height - 3));
     dragGesture(crop(), corner, {makePoint(corner.x - 300, corner.y - 225)});
     EXPECT_NEAR(item->oImageCropItem()->dWidthRatio(), 0.5, 1e-9);
     EXPECT_NEAR(item->oImageCropItem()->dHeightRatio(), 0.5, 1e-9);
