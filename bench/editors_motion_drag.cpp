@@ -93,11 +93,11 @@ void motionFrameDragStep(benchmark::State& state)
     double previewPixels = 0;
     for (auto _ : state) {
         const double dx = (step++ % 20) * 4.0 - 40;
-        moveMouse(frames, makePoint(centre.x + dx, centre.y + dx / 2));         // the mapping
-        editor.updateMotionStatusInfomation();                                   // the record
+        moveMouse(frames, makePoint(centre.x + dx, centre.y + dx / 2)); // the mapping
+        editor.updateMotionStatusInfomation();                          // the record
         const QImage picture = PhotoLineItem::NSImageFromCIImage(preview.getImageForTime(previewTime));
-        previewPixels = double(picture.width()) * picture.height();             // the preview picture
-        root->render(&screen);                                                   // the editor drawn
+        previewPixels = double(picture.width()) * picture.height(); // the preview picture
+        root->render(&screen);                                      // the editor drawn
         benchmark::DoNotOptimize(picture.constBits());
     }
     state.counters["preview_px"] = previewPixels;

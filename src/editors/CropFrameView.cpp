@@ -1,7 +1,5 @@
 #include "editors/CropFrameView.h"
 
-#include "editors/EditorCursors.h"
-
 #include <QPainter>
 #include <cmath>
 
@@ -121,89 +119,80 @@ void CropFrameView::resizeViewWithOffset(double dx, double dy)
         }
     }
 
+    // The limit, side by side; each answers whether it held the frame. In fixed mode the
+    // other side follows at the ratio.
     double X = F.origin.x, Y = F.origin.y;
     const auto limitRight = [&] {
-        if (X + W > maxX(L)) {
-            W = maxX(L) - X;
-            dx = W - F.size.width;
-            if (fixed) {
-                xRight();
-                H = F.size.height + dy;
-            }
-            return true;
+        if (!(X + W > maxX(L)))
+            return false;
+        W = maxX(L) - X;
+        dx = W - F.size.width;
+        if (fixed) {
+            xRight();
+            H = F.size.height + dy;
         }
-        return false;
+        return true;
     };
+    const auto limitLeft = [&] {
+        if (!(X < minX(L)))
+            return false;
+        W -= minX(L) - X;
+        dx = W - F.size.width;
+        if (fixed) {
+            xRight();
+            H = F.size.height + dy;
+        }
+        X = minX(L);
+        return true;
+    };
+    const auto limitTop = [&] {
+        if (!(Y + H > maxY(L)))
+            return false;
+        H = maxY(L) - Y;
+        dy = H - F.size.height;
+        if (fixed) {
+            yRight();
+            W = F.size.width + dx;
+        }
+        return true;
+    };
+    const auto limitBottom = [&] {
+        if (!(Y < minY(L)))
+            return false;
+        H -= minY(L) - Y;
+        dy = H - F.size.height;
+        if (fixed) {
+            yRight();
+            W = F.size.width + dx;
+        }
+        Y = minY(L);
+        return true;
+    };
+    // The corner opposite the grabbed one keeps its place; the horizontal limit goes first.
     switch (m_enumStationaryPointType) {
     case GrabTopRight:
         limitRight();
-        if (Y + H > maxY(L)) {
-            H = maxY(L) - Y;
-            dy = H - F.size.height;
-            if (fixed) {
-                yRight();
-                W = F.size.width + dx;
-            }
-        }
+        limitTop();
         break;
     case GrabBottomRight:
         Y = F.origin.y - dy;
         if (limitRight() && fixed)
             Y = F.origin.y - dy;
-        if (Y < minY(L)) {
-            H -= minY(L) - Y;
-            dy = H - F.size.height;
-            if (fixed) {
-                yRight();
-                W = F.size.width + dx;
-            }
-            Y = minY(L);
-        }
+        limitBottom();
         break;
     case GrabBottomLeft:
         X = F.origin.x - dx;
         Y = F.origin.y - dy;
-        if (X < minX(L)) {
-            W -= minX(L) - X;
-            dx = W - F.size.width;
-            if (fixed) {
-                xRight();
-                H = F.size.height + dy;
-                Y = F.origin.y - dy;
-            }
-            X = minX(L);
-        }
-        if (Y < minY(L)) {
-            H -= minY(L) - Y;
-            dy = H - F.size.height;
-            if (fixed) {
-                yRight();
-                W = F.size.width + dx;
-                X = F.origin.x - dx;
-            }
-            Y = minY(L);
-        }
+        if (limitLeft() && fixed)
+            Y = F.origin.y - dy;
+        if (limitBottom() && fixed)
+            X = F.origin.x - dx;
         break;
     case GrabTopLeft:
         X = F.origin.x - dx;
-        if (X < minX(L)) {
-            W -= minX(L) - X;
-            dx = W - F.size.width;
-            if (fixed) {
-                xRight();
-                H = F.size.height + dy;
-            }
-            X = minX(L);
-        }
-        if (Y + H > maxY(L)) {
-            H = maxY(L) - Y;
-            dy = H - F.size.height;
-            if (fixed) {
-                yRight();
-                W = F.size.width + dx;
-                X = F.origin.x - dx;
-            }
-        }
+        limitLeft();
+        if (limitTop() && fixed)
+            X = F.origin.x - dx;
         break;
     default:
         break;
@@ -409,29 +398,7 @@ void CropFrameView::resetCursorRects()
         addCursorRect(bounds(), QCursor(Qt::ClosedHandCursor));
         return;
     }
-    const QCursor resizeL = EditorCursors::diagonalResizeCursor(true);
-    const QCursor resizeR = EditorCursors::diagonalResizeCursor(false);
-    for (const CursorRegion& region : customizedCursorsLocation()) {
-        if (isEmptyRect(region.rect))
-            continue;
-        switch (region.kind) {
-        case CursorKind::ResizeL:
-            addCursorRect(region.rect, resizeL);
-            break;
-        case CursorKind::ResizeR:
-            addCursorRect(region.rect, resizeR);
-            break;
-        case CursorKind::LeftRight:
-            addCursorRect(region.rect, QCursor(Qt::SizeHorCursor));
-            break;
-        case CursorKind::UpDown:
-            addCursorRect(region.rect, QCursor(Qt::SizeVerCursor));
-            break;
-        case CursorKind::Arrow:
-            addCursorRect(region.rect, QCursor(Qt::ArrowCursor));
-            break;
-        }
-    }
+    EditorCursors::addCursorRegions(*this, customizedCursorsLocation());
 }
 
 // ---- drawing ----

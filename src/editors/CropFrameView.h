@@ -8,6 +8,7 @@
 // Arrow keys nudge it by a point without telling the delegate. It draws its outline, handles,
 // centre dot and dashed centre lines; CropDisplayView dims the picture around it.
 // Main thread only.
+#include "editors/EditorCursors.h"
 #include "editors/LimitedDraggingView.h"
 
 class CropFrameViewDelegate {
@@ -70,11 +71,8 @@ public:
     Point getRatioOffsetWhenYRight(double dx, double dy) const;
 
     // The resting cursor regions in view coordinates.
-    enum class CursorKind { ResizeL, ResizeR, LeftRight, UpDown, Arrow };
-    struct CursorRegion {
-        Rect rect;
-        CursorKind kind;
-    };
+    using CursorKind = EditorCursors::CursorKind;
+    using CursorRegion = EditorCursors::CursorRegion;
     std::vector<CursorRegion> customizedCursorsLocation() const;
 
 signals:

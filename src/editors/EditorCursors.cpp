@@ -1,5 +1,6 @@
 #include "editors/EditorCursors.h"
 
+#include "appkit/View.h"
 #include "foundation/Bundle.h"
 
 #include <QPainter>
@@ -30,8 +31,6 @@ QPixmap drawnDiagonalArrow(bool leftDiagonal)
     return pixmap;
 }
 
-} // namespace
-
 QCursor diagonalResizeCursor(bool leftDiagonal)
 {
     QPixmap pixmap = Bundle::pixmapNamed(leftDiagonal ? QStringLiteral("Crop_Resize_Cursor_L.png")
@@ -39,6 +38,41 @@ QCursor diagonalResizeCursor(bool leftDiagonal)
     if (pixmap.isNull())
         pixmap = drawnDiagonalArrow(leftDiagonal);
     return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
+}
+
+} // namespace
+
+QCursor cursorOfKind(CursorKind kind)
+{
+    switch (kind) {
+    case CursorKind::ResizeL:
+        return diagonalResizeCursor(true);
+    case CursorKind::ResizeR:
+        return diagonalResizeCursor(false);
+    case CursorKind::LeftRight:
+        return QCursor(Qt::SizeHorCursor);
+    case CursorKind::UpDown:
+        return QCursor(Qt::SizeVerCursor);
+    case CursorKind::Arrow:
+        break;
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+void addCursorRegions(View& view, const std::vector<CursorRegion>& regions)
+{
+    // The image cursors are made once per rebuild.
+    const QCursor resizeL = cursorOfKind(CursorKind::ResizeL), resizeR = cursorOfKind(CursorKind::ResizeR);
+    for (const CursorRegion& region : regions) {
+        if (isEmptyRect(region.rect))
+            continue;
+        if (region.kind == CursorKind::ResizeL)
+            view.addCursorRect(region.rect, resizeL);
+        else if (region.kind == CursorKind::ResizeR)
+            view.addCursorRect(region.rect, resizeR);
+        else
+            view.addCursorRect(region.rect, cursorOfKind(region.kind));
+    }
 }
 
 } // namespace EditorCursors

@@ -1,12 +1,26 @@
 #pragma once
-// The diagonal resize cursors of the motion frames and the crop frame: "Crop_Resize_Cursor_L.png"
-// (bottom-left to top-right) and "Crop_Resize_Cursor_R.png" (top-left to bottom-right), hot spot
-// at the picture's centre. A shipped picture wins; without one a drawn double arrow stands in.
+// The cursors of the views dragged over the picture (the motion frames, the crop frame), given
+// as regions of a view. The diagonal resize cursors are the pictures "Crop_Resize_Cursor_L.png"
+// (bottom-left and top-right corners) and "Crop_Resize_Cursor_R.png" (top-left and bottom-right),
+// hot spot at their centre; a shipped picture wins, else a drawn double arrow stands in.
+#include "foundation/Geometry.h"
+
 #include <QCursor>
+#include <vector>
+
+class View;
 
 namespace EditorCursors {
 
-// leftDiagonal: the "_L" cursor of the bottom-left and top-right corners.
-QCursor diagonalResizeCursor(bool leftDiagonal);
+enum class CursorKind { ResizeL, ResizeR, LeftRight, UpDown, Arrow };
+
+struct CursorRegion {
+    Rect rect; // in the view's own coordinates
+    CursorKind kind;
+};
+
+QCursor cursorOfKind(CursorKind kind);
+// Adds a cursor rectangle for every region that is not empty, later regions on top.
+void addCursorRegions(View& view, const std::vector<CursorRegion>& regions);
 
 } // namespace EditorCursors

@@ -322,6 +322,8 @@ void MotionCropViewController::placeCropFrameOnPicture()
 {
     m_vCropFrameView->setDisplayRect(cropRectOfRecord());
     m_vCropFrameView->setLimitedRect(pictureRect());
+    // Without a picture there is nothing to crop: no frame to press.
+    m_vCropFrameView->setHidden(m_enumEditFunctionType != EditFunctionCrop || !isUsableRect(pictureRect()));
 }
 
 void MotionCropViewController::endEditting()
@@ -490,25 +492,18 @@ void MotionCropViewController::turnToNewDegree()
 
 void MotionCropViewController::reset()
 {
-    if (!isReady())
+    if (!isReady() || !m_oCurrentPhotoLineItem)
         return;
-    if (!m_oCurrentPhotoLineItem)
-        return;
-    if (m_enumEditFunctionType == EditFunctionCrop) {
-        if (m_oCurrentImageCropItem)
-            m_oCurrentImageCropItem->standardize();
-        m_enumRotationDegree = 0;
-        turnToNewDegree();
-        m_vCropFrameView->setDisplayRect(pictureRect());
-        m_vCropFrameView->setLimitedRect(pictureRect());
-        makeCropFree();
-        return;
-    }
-    if (m_oCurrentMotionStatusItem)
+    const bool crop = m_enumEditFunctionType == EditFunctionCrop;
+    if (crop && m_oCurrentImageCropItem)
+        m_oCurrentImageCropItem->standardize();
+    if (!crop && m_oCurrentMotionStatusItem)
         m_oCurrentMotionStatusItem->standardize();
     m_enumRotationDegree = 0;
+    // In crop mode this also puts the crop on the whole picture, free.
     turnToNewDegree();
-    m_vMotionEditView->reset();
+    if (!crop)
+        m_vMotionEditView->reset();
 }
 
 void MotionCropViewController::done()

@@ -1,6 +1,5 @@
 #include "editors/MotionEditView.h"
 
-#include "editors/EditorCursors.h"
 #include "editors/MotionCropGeometry.h"
 
 #include <QPainter>
@@ -282,40 +281,9 @@ std::vector<MotionEditView::CursorRegion> MotionEditView::cursorRegions() const
     };
 }
 
-QCursor MotionEditView::cursorOfKind(CursorKind kind)
-{
-    switch (kind) {
-    case CursorKind::ResizeL:
-        return EditorCursors::diagonalResizeCursor(true);
-    case CursorKind::ResizeR:
-        return EditorCursors::diagonalResizeCursor(false);
-    case CursorKind::LeftRight:
-        return QCursor(Qt::SizeHorCursor);
-    case CursorKind::UpDown:
-        break;
-    }
-    return QCursor(Qt::SizeVerCursor);
-}
-
 void MotionEditView::resetCursorRects()
 {
-    // Made once per rebuild, as the images may be replaced by shipped ones.
-    const QCursor resizeL = cursorOfKind(CursorKind::ResizeL), resizeR = cursorOfKind(CursorKind::ResizeR);
-    for (const CursorRegion& region : cursorRegions()) {
-        if (isEmptyRect(region.rect))
-            continue;
-        switch (region.kind) {
-        case CursorKind::ResizeL:
-            addCursorRect(region.rect, resizeL);
-            break;
-        case CursorKind::ResizeR:
-            addCursorRect(region.rect, resizeR);
-            break;
-        default:
-            addCursorRect(region.rect, cursorOfKind(region.kind));
-            break;
-        }
-    }
+    EditorCursors::addCursorRegions(*this, cursorRegions());
 }
 
 // ---- drawing ----

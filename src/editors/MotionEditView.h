@@ -10,6 +10,7 @@
 // the picture rectangle or the output size is not usable (no picture yet, no size yet) gestures
 // and keys are ignored and nothing is reported. Main thread only.
 #include "appkit/View.h"
+#include "editors/EditorCursors.h"
 #include "model/items/MotionStatusItem.h"
 
 #include <QColor>
@@ -69,14 +70,9 @@ public:
     Rect makeSizeValidOfFrame(const Rect& frame) const;
 
     // The chosen frame's cursor regions, in view coordinates.
-    enum class CursorKind { ResizeL, ResizeR, LeftRight, UpDown };
-    struct CursorRegion {
-        Rect rect;
-        CursorKind kind;
-    };
+    using CursorKind = EditorCursors::CursorKind;
+    using CursorRegion = EditorCursors::CursorRegion;
     std::vector<CursorRegion> cursorRegions() const;
-    // The drawn cursor of a kind ("Crop_Resize_Cursor_L.png" / "_R.png" for the diagonals).
-    static QCursor cursorOfKind(CursorKind kind);
 
 protected:
     void drawRect(const Rect& dirtyRect, QPainter& painter) override;

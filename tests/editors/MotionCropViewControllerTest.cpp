@@ -341,6 +341,7 @@ TEST_F(MotionCropViewControllerTest, WithoutAPictureOrAnOutputSizeNothingBecomes
 
     missing->oImageCropItem()->setDCenterXRatio(0.4);
     fresh.startEdittingCropOn(missing);
+    EXPECT_TRUE(fresh.vCropFrameView()->isHidden()) << "no picture, no crop frame to press";
     fresh.endEditting();
     EXPECT_DOUBLE_EQ(missing->oImageCropItem()->dCenterXRatio(), 0.4);
     EXPECT_TRUE(std::isfinite(missing->oImageCropItem()->dWidthRatio()));

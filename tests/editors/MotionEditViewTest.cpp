@@ -273,7 +273,7 @@ TEST_F(MotionEditViewTest, CursorRegionsFollowTheChosenFrame)
         EXPECT_TRUE(rectsClose(regions[i].rect, expected[i].rect, 1e-9)) << i;
         EXPECT_EQ(regions[i].kind, expected[i].kind) << i;
     }
-    EXPECT_EQ(MotionEditView::cursorOfKind(K::ResizeL).hotSpot(), QPoint(8, 8)) << "hot spot at the centre";
+    EXPECT_EQ(EditorCursors::cursorOfKind(K::ResizeL).hotSpot(), QPoint(8, 8)) << "hot spot at the centre";
 }
 
 TEST_F(MotionEditViewTest, DrawsTheDimmingFramesAndArrow)
