@@ -101,7 +101,8 @@ void motionFrameDragStep(benchmark::State& state)
         benchmark::DoNotOptimize(picture.constBits());
     }
     state.counters["preview_px"] = previewPixels;
-    state.counters["start_zoom"] = item->oMotionStatusItem()->sMotionStatusEnd().dZoomRatio;
+    // Where the dragged frame was written last: the drag reached the record.
+    state.counters["start_x"] = item->oMotionStatusItem()->sMotionStatusStart().dXRatio;
 }
 BENCHMARK(motionFrameDragStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

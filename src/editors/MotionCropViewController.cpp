@@ -170,6 +170,10 @@ void MotionCropViewController::superviewDidReisze()
     const double r = m_vMotionEditView->displayRatio();
     if (!(r > 0) || isEmptyRect(V))
         return; // no output size or no room yet: nothing to shape the area by
+    // The crop is placed again from its record below: keep what is on screen (a fitted or
+    // nudged crop is otherwise written only when editing ends).
+    if (m_enumEditFunctionType == EditFunctionCrop)
+        updateCropRatioRectInformation();
     const Rect area = fittedRect(makeRect(0, 0, V.size.width, V.size.height), r);
     m_vSizedBackgroundView->setFrame(area);
     const Rect inside = makeRect(0, 0, area.size.width, area.size.height);

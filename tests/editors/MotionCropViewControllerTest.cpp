@@ -282,6 +282,13 @@ TEST_F(MotionCropViewControllerTest, ACropStartsOnItsOwnPictureAndThenTakesTheOu
     EXPECT_TRUE(pointsClose(makePoint(midX(c), midY(c)), makePoint(400, 225), 1e-9));
     EXPECT_EQ(crop().rctLimitedRect(), makeRect(94, -6, 612, 462));
 
+    QTest::keyClick(&crop(), Qt::Key_Left);
+    editor.view()->setFrameSize(makeSize(960, 576)); // a larger editor: the same crop, scaled
+    const Rect scaled = crop().getDisplayRect();
+    EXPECT_NEAR(scaled.size.width / scaled.size.height, 16.0 / 9, 1e-9) << "still the output's aspect";
+    EXPECT_NEAR(midX(scaled), 120 + (399 - 100) * 1.2, 1e-9) << "the nudge kept";
+    editor.view()->setFrameSize(makeSize(800, 486));
+
     editor.updateDisplaySize(makeSize(640, 480)); // a new output aspect: the crop follows it
     const Rect after = crop().getDisplayRect();
     EXPECT_NEAR(after.size.width / after.size.height, 4.0 / 3, 1e-9);
