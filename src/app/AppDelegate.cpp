@@ -91,6 +91,8 @@ void AppDelegate::openSupportURL()
 
 void AppDelegate::quit()
 {
+    if (mainWndController_)
+        mainWndController_->willTerminate();
     // Each window hears its close (and may save or refuse) before the application ends.
     QApplication::closeAllWindows();
     for (const QWidget* w : QApplication::topLevelWidgets())
