@@ -174,7 +174,8 @@ void MainWndController::installTitleStrip()
     if (!content)
         return;
     const Rect b = content->bounds();
-    itemTitleBack_ = new WndTitleBackView(makeRect(0, b.size.height - kTitleStripHeight, b.size.width, kTitleStripHeight));
+    itemTitleBack_ = new WndTitleBackView(
+        makeRect(0, b.size.height - kTitleStripHeight, b.size.width, kTitleStripHeight));
     itemTitleBack_->setWndTitle(window()->windowTitle().remove(QStringLiteral("[*]")));
     itemTitleBack_->setAutoresizingMask(ViewWidthSizable | ViewMinYMargin);
     content->addSubview(itemTitleBack_);
@@ -236,9 +237,9 @@ void MainWndController::placeTimeline()
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->horizontalScrollBar()->setFixedHeight(15);
     area->setFrameShape(QFrame::NoFrame);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     timeLineView_ = new TimeLineScaleView;
     scrollTimeLineView_->setDocumentView(timeLineView_);
+    timeLineView_->setAutoFillBackground(false); // the scroll area turns it on
     timeLineView_->setDelegate(this);
     // The text, music and voice-over rows stay empty until their tracks are wired.
     timeLineView_->placeTimelineViews(photoLineViewController_->view(), nullptr, nullptr, nullptr,
@@ -333,8 +334,9 @@ void MainWndController::windowDidLoad()
                                                         });
     }
     window()->installEventFilter(this);
-    for (QWidget* w : {static_cast<QWidget*>(vTimelineBackView_.data()), static_cast<QWidget*>(vMidControlBackView_.data()),
-                       static_cast<QWidget*>(scrollTimeLineView_.data())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(vTimelineBackView_.data()), static_cast<QWidget*>(vMidControlBackView_.data()),
+          static_cast<QWidget*>(scrollTimeLineView_.data())})
         if (w)
             w->installEventFilter(this);
     flushTimeLineBackViewSize();

@@ -1,6 +1,7 @@
 #include "MainWndTestSupport.h"
 
 #include "app/ImportProgressWndController.h"
+#include "appkit/OpenPanel.h"
 #include "model/Globals.h"
 #include "support/TestMedia.h"
 #include "timeline/PhotoLineViewController.h"
@@ -68,9 +69,9 @@ QString MainWndFixture::writeClip(const QString& name, double seconds) const
 {
     const QString path = QDir(m_mediaFolder).filePath(name);
     testmedia::runFfmpegCached({"-f", "lavfi", "-i",
-                                QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds), "-f",
-                                "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+                                QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds), "-f", "lavfi",
+                                "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "libx264",
+                                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
     return path;
 }
 
@@ -82,6 +83,24 @@ bool MainWndFixture::waitForImports(int timeoutMs)
                    && !m_wnd->importProgressWndController()->isStartProgress();
         },
         timeoutMs);
+}
+
+bool MainWndFixture::importThroughPanel(const QStringList& paths, int expectedEntries)
+{
+    FilePanelScript panels;
+    panels.scriptPaths(paths);
+    m_wnd->importPhotoAndVideo();
+    PhotoLineViewController& track = *m_wnd->photoLineViewController();
+    return testsupport::waitFor([&] { return int(track.model().aryTemplateItems().size()) == expectedEntries; }, 30000)
+           && waitForImports();
+}
+
+QStringList MainWndFixture::writePhotos(int count) const
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << writePhoto(QStringLiteral("p%1.png").arg(i), 160, 120, QColor::fromHsv((i * 47) % 360, 170, 210));
+    return paths;
 }
 
 void MainWndFixture::spin(int ms)

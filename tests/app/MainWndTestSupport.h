@@ -37,6 +37,11 @@ public:
 
     // Waits until the photo track has placed every import and the sheet is down.
     bool waitForImports(int timeoutMs = 20000);
+    // Appends the files to the photo track through the window's open panel; true once the track
+    // holds expectedEntries entries and the import is over.
+    bool importThroughPanel(const QStringList& paths, int expectedEntries);
+    // count generated photos of different colours, "p0.png" ...
+    QStringList writePhotos(int count) const;
     // Runs the event loop for a while.
     static void spin(int ms);
 
