@@ -28,10 +28,7 @@ namespace {
 
 class MainWndTest : public ::testing::Test {
 protected:
-    void importPhotos(int count)
-    {
-        ASSERT_TRUE(fixture.importThroughPanel(fixture.writePhotos(count), count));
-    }
+    void importPhotos(int count) { ASSERT_TRUE(fixture.importThroughPanel(fixture.writePhotos(count), count)); }
     PhotoLineViewController& track() { return *fixture.wnd().photoLineViewController(); }
     // The choice of the photo track's entry at index, reported as the track reports it.
     void chooseEntry(int index) { track().chooseTemplate(track().model().aryTemplateItems().at(size_t(index)), false); }
