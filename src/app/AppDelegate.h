@@ -23,6 +23,11 @@ public:
     virtual void saveProject() {}
     virtual void reflushPhotoKeepSourceRate(bool keepSourceRate) { (void)keepSourceRate; }
     virtual QWidget* exportProgressWnd() { return nullptr; }
+    virtual void exportToDVD() {}
+    virtual void exportToiTunes() {}
+    virtual void exportToMovie() {}
+    virtual void exportToFacebook() {}
+    virtual void exportToYouTube() {}
     // The application is about to end (Quit, a termination signal): save what is edited.
     virtual void willTerminate() {}
 };
@@ -49,6 +54,11 @@ public:
     void openTextAndAudioHelpURL();
     void openProjectAndExportHelpURL();
     void openSupportURL();
+    void exportToDVD();
+    void exportToiTunes();
+    void exportToMovie();
+    void exportToFacebook();
+    void exportToYouTube();
     // Lets the main window save, closes every window (each may refuse), then ends the application.
     void quit();
 

@@ -36,9 +36,7 @@ constexpr int kMaxRepeats = 100000;
 
 } // namespace
 
-ExportFlow::ExportFlow(ExportFlowHost& host, QObject* parent)
-    : QObject(parent)
-    , host_(host)
+ExportFlow::ExportFlow(ExportFlowHost& host, QObject* parent) : QObject(parent), host_(host)
 {
 }
 

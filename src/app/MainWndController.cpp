@@ -12,19 +12,13 @@
 #include "appkit/ViewFunctions.h"
 #include "editors/EditorViews.h"
 #include "editors/ItemEditViewController.h"
-#include "export/windows/CustomExportSizeWndController.h"
-#include "export/windows/ExportMenuViewController.h"
 #include "export/windows/ExportWindowViews.h"
-#include "export/windows/ExportWndController.h"
-#include "export/windows/ProgressWndController.h"
 #include "export/windows/WndTitleBackView.h"
 #include "foundation/NotificationCenter.h"
 #include "library/LibraryViews.h"
 #include "library/ProjectInfoSetViewController.h"
 #include "library/ProjectInfoItem.h"
 #include "library/UniversalMediaViewController.h"
-#include "library/record/RecordAudioWndController.h"
-#include "library/record/RecordVideoWndController.h"
 #include "library/record/RecordViews.h"
 #include "library/record/TimeShowView.h"
 #include "model/Globals.h"
@@ -84,12 +78,11 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     photoLineViewController_ = std::make_unique<PhotoLineViewController>();
     photoLineViewController_->setDelegate(this);
     photoMusicLineView_ = std::make_unique<ClipSoundTrack>();
-    recordAudioWndController_ = std::make_unique<RecordAudioWndController>();
-    recordVideoWndController_ = std::make_unique<RecordVideoWndController>();
-    customExportSizeWndController_ = std::make_unique<CustomExportSizeWndController>();
-    exportWndController_ = std::make_unique<ExportWndController>();
-    exportWndController_->setDelegate(this);
-    progressWndController_ = std::make_unique<ProgressWndController>();
+    // The record dialogs, the custom size sheet and the export windows belong to the
+    // components that run them.
+    recordControl_ = std::make_unique<RecordControl>(*this);
+    exportSize_ = std::make_unique<ExportSizeControl>(*this);
+    exportFlow_ = std::make_unique<ExportFlow>(*this);
     importProgressWndController_ = std::make_unique<ImportProgressWndController>();
     playShowView_ = new PlayShowView(makeRect(0, 0, 0, 0));
 
@@ -97,7 +90,6 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     chooseTimerCount_m = 0;
     chooseItemType_m = -1;
     isEditing_ = false;
-    changeProjectTimerCount_m = 0;
     frameRate_m = 30;
     NotificationCenter::defaultCenter().addObserver(this, kNotificationNewProject, nullptr,
                                                     [this](const Notification&) { createProject(); });
@@ -113,8 +105,9 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
 
     // 22, 23: the media panel with the project store, and the data subfolders.
     vCtrlUniversalMediaViewController_ = new UniversalMediaViewController(this);
-    vCtrlUniversalMediaViewController_->projectStore().setODelegate(this);
-    bCanSaveNow_ = true;
+    projectChange_ = std::make_unique<ProjectChangeControl>(*this, vCtrlUniversalMediaViewController_->projectStore());
+    projectChange_->setExportSizeControl(exportSize_.get());
+    vCtrlUniversalMediaViewController_->projectStore().setODelegate(projectChange_.get());
     const QStringList folders = AppStartup::makeDataSubfolders();
     strRecordAudioDirectory_ = folders.value(0);
     strRecordVideoDirectory_ = folders.value(1);
@@ -210,17 +203,19 @@ void MainWndController::wireControls()
     setButtonImage(btnRecordVideo_, QStringLiteral("RecordVideo.png"));
     if (btnEdit_)
         btnEdit_->setToolTip(QStringLiteral("Edit"));
-    // The recording and export roads are wired by their own part of the window; until then
-    // the buttons say so by being off.
-    for (QAbstractButton* b : {btnVoiceoverRecord_.data(), btnRecordVideo_.data(), btnExport_.data()})
-        if (b)
-            b->setEnabled(false);
-    // The output size choice is filled by its own part of the window; until then it shows the
-    // size in use.
-    if (popExportSize_ && popExportSize_->numberOfItems() == 0) {
-        const Size size = g_exportSize();
-        popExportSize_->addItemWithTitle(QStringLiteral("%1*%2").arg(int(size.width)).arg(int(size.height)));
-        popExportSize_->setEnabled(false);
+    recordControl_->setVoiceoverButton(btnVoiceoverRecord_);
+    if (btnVoiceoverRecord_)
+        connect(btnVoiceoverRecord_, &QAbstractButton::clicked, this,
+                [this] { recordControl_->voiceoverRecordSet(btnVoiceoverRecord_); });
+    if (btnRecordVideo_)
+        connect(btnRecordVideo_, &QAbstractButton::clicked, this,
+                [this] { recordControl_->videoRecordSet(btnRecordVideo_); });
+    if (btnExport_)
+        connect(btnExport_, &QAbstractButton::clicked, this,
+                [this] { exportFlow_->exportMovie(vMidControlBackView_); });
+    if (popExportSize_) {
+        exportSize_->setPopUp(popExportSize_);
+        popExportSize_->setAction([this] { exportSize_->chooseExportSize(); });
     }
 }
 
@@ -286,9 +281,7 @@ void MainWndController::windowDidLoad()
     // 6: the player's tracks (music and voice-over join when their tracks are wired).
     playControl_->setPhotoMusicLineView(photoMusicLineView_.get());
     playControl_->setPhotoLineViewController(photoLineViewController_.get());
-    // 7: the export menu.
-    exportMenuViewController_ = new ExportMenuViewController(this);
-    exportMenuViewController_->setDelegate(this);
+    // 7: the export menu is made by the export flow when it is first shown.
 
     // 8: the gallery, and the theme bar that slides it.
     if (vQuartzPreviewBackView_) {
@@ -505,23 +498,6 @@ void MainWndController::flushDrawLine(const QList<double>& endTimes)
         timeLineView_->flushDrawLine(endTimes);
 }
 
-void MainWndController::changeSlideZoomValue(float zoom)
-{
-    if (!std::isfinite(zoom))
-        return;
-    g_TimeLineRate = zoom;
-    const float t = getTimeForScalePixel(getCurrentPointx());
-    photoLineViewController_->flushZoomValue();
-    sliderBarViewController_->setPlayPixel_(getScalePixelForTime(t));
-    // The text, music and voice-over tracks follow once they are wired.
-    flushTimeLineBackViewSize();
-}
-
-QWidget* MainWndController::exportProgressWnd()
-{
-    return progressWndController_->window();
-}
-
 // Closing.
 
 bool MainWndController::windowShouldClose()
@@ -539,10 +515,8 @@ bool MainWndController::windowWillCloseRoad()
     if (closed_)
         return true;
     closed_ = true;
-    stopPlay();
-    if (isEditing_)
-        stopEditItem();
-    return saveProjectInMain();
+    projectChange_->windowWillClose();
+    return !projectChange_->isDocumentEdited();
 }
 
 void MainWndController::updateWindowTitle(const QString& projectName)

@@ -5,6 +5,10 @@
 // export windows and the import sheet. It wires them to one another, lays the window out, and
 // coordinates playback, selection and editing, the galleries, import, saving and the close.
 //
+// The project's changes and saving, the output size, the recording buttons and the exports are
+// components of their own (ProjectChangeControl, ExportSizeControl, RecordControl, ExportFlow),
+// owned here; the window is their host.
+//
 // Ownership: the sub-controllers are owned here (unique_ptr, or Qt children of this object);
 // their views are parented into the window's views and die with the window, which dies first
 // (the destructor deletes it before the controllers). Delegates handed out are this object.
@@ -16,6 +20,10 @@
 // Tracks that other parts of the program are still bringing (text, music, voice-over, the clips'
 // sound) have their rows drawn and no controller yet: every use of them below is guarded.
 #include "app/AppDelegate.h"
+#include "app/ExportFlow.h"
+#include "app/ExportSizeControl.h"
+#include "app/ProjectChangeControl.h"
+#include "app/RecordControl.h"
 #include "app/TemplateButtonBackView.h"
 #include "appkit/WindowController.h"
 #include "editors/ItemEditViewControllerDelegate.h"
@@ -35,21 +43,15 @@
 #include <QPointer>
 #include <memory>
 
-class CustomExportSizeWndController;
-class ExportMenuViewController;
-class ExportWndController;
 class ImportProgressWndController;
 class ItemEditViewController;
 class ClipSoundTrack;
 class PhotoLineItem;
 class PhotoLineViewController;
 class PlayControl;
-class ProgressWndController;
 class ProjectStore;
 class QuartzGallerySwitcher;
 class QuartzPreviewController;
-class RecordAudioWndController;
-class RecordVideoWndController;
 class RenderController;
 class SlideLineItem;
 class SliderBarViewController;
@@ -60,9 +62,12 @@ class UniversalMediaViewController;
 class MainWndController : public WindowController,
                           public MainWndServices,
                           public ProjectTimeline,
-                          public UniversalMediaDelegate,
                           public ItemEditViewControllerDelegate,
-                          public AppMenuTarget {
+                          public AppMenuTarget,
+                          public ProjectChangeHost,
+                          public ExportSizeHost,
+                          public ExportFlowHost,
+                          public RecordControlHost {
     Q_OBJECT
 public:
     static constexpr double kChooseDebounceSeconds = 0.3;
@@ -83,7 +88,7 @@ public:
 
     // Layout.
     void flushTimeLineBackViewSize() override;
-    void flushPlayViewFrame();
+    void flushPlayViewFrame() override;
     void windowDidResize();
 
     // The time axis and the tracks' services.
@@ -97,14 +102,14 @@ public:
     void playVideoOnPixel(float x) override;
 
     // Playback.
-    void playMovie();
+    void playMovie() override;
     void play();
-    void pausePlay();
-    void stopPlay();
-    bool isPlaying() const;
+    void pausePlay() override;
+    void stopPlay() override;
+    bool isPlaying() override;
     void flushPlayTime(float seconds) override;
     CIImage flushPlayImage(const CIImage& image) override;
-    void flushPhotoAudioPlay();
+    void flushPhotoAudioPlay() override;
     void addPhotoLineMusicItem(const QString& path, float audioLength, float startTime, float endTime) override;
 
     // Choice and editing.
@@ -118,9 +123,9 @@ public:
     void editItem();
     void deleteSelection();
     void startEditItem();
-    void stopEditItem();
+    void stopEditItem() override;
     void setIsEditing_(bool editing);
-    void displaySizeDidChange(const Size& size);
+    void displaySizeDidChange(const Size& size) override;
 
     // The editors' callbacks.
     void updatePhotoMotionName(const QString& name) override;
@@ -141,12 +146,10 @@ public:
     void finishOneItemAdd() override;
     void endLoadPhoto() override;
 
-    // Project changes and saving.
+    // Project changes and saving (ProjectChangeControl does the work).
     void changeTheProject() override;
-    void changeProjectTimer();
-    int changeProjectTimerCount_() const { return changeProjectTimerCount_m; }
     bool isDocumentEdited() const;
-    void setDocumentEdited(bool edited);
+    void setDocumentEdited(bool edited) override;
     void createProject() override;
     void saveProject() override;
     // Writes the project when it is edited (or a change is still pending); true when nothing
@@ -155,20 +158,48 @@ public:
     void reflushPhotoKeepSourceRate(bool keepSourceRate) override;
     QWidget* exportProgressWnd() override;
 
-    // The project store's events.
-    void didCreateProject() override;
-    void willOpenProjectWith(const QVariantMap* timeline) override;
-    void willCloseProject() override;
-    void willDeleteProject() override;
-    void didUpdateProjectName(const QString& name) override;
-
-    // The four tracks' parts of a saved project.
+    // The four tracks' parts of a saved project, and what an opened project gives them.
     void saveAllDateIntoDic(QVariantMap& dic) override;
+    void readAllDateFromDic(const QVariantMap* dic) override;
+    void clearAllData() override;
+
+    // The components' host.
+    void refreshItemTimes() override;
+    void clearPlay() override;
+    bool isImportRunning() override;
+    QImage projectImage() override;
+    void setWndTitle(const QString& name) override;
+    float zoomSliderValue() override;
+    float setZoomSliderValue(float value) override;
+    void setPlayPixel(float x) override;
+    void flushPhotoZoomValue() override;
+    void flushOtherZoomValues() override;
+    QWidget* sheetParentWindow() override { return window(); }
+    CIImage getVideoImageAtTime(double seconds) override;
+    std::vector<std::shared_ptr<MusicItemSource>> exportAudioItems() override;
+    bool isRecordingVoiceover() override;
+    void stopVoiceoverRecord() override;
+    void setAudioMute(bool mute) override;
+    void loadReocrdAudio(const QString& path) override;
+    void loadReocrdVideo(const QString& path) override;
+    void switchToMediaBrowserType(int type) override;
+
+    // The export menu entries and the export button.
+    void exportToDVD() override;
+    void exportToiTunes() override;
+    void exportToMovie() override;
+    void exportToFacebook() override;
+    void exportToYouTube() override;
 
     // The will-close road (the close button, Quit, a termination signal): stop playing, end
     // editing, save what is edited. Runs once; true when nothing was lost.
     bool windowWillCloseRoad();
     void willTerminate() override { windowWillCloseRoad(); }
+
+    ProjectChangeControl* projectChangeControl() const { return projectChange_.get(); }
+    ExportSizeControl* exportSizeControl() const { return exportSize_.get(); }
+    ExportFlow* exportFlow() const { return exportFlow_.get(); }
+    RecordControl* recordControl() const { return recordControl_.get(); }
 
     // Sub-controllers and views, for the window's neighbours and tests.
     PhotoLineViewController* photoLineViewController() const { return photoLineViewController_.get(); }
@@ -186,15 +217,6 @@ public:
     ProjectStore& projectStore() const;
     ItemEditViewController* vCtrlItemEditViewController() const { return vCtrlItemEditViewController_; }
     ImportProgressWndController* importProgressWndController() const { return importProgressWndController_.get(); }
-    ProgressWndController* progressWndController() const { return progressWndController_.get(); }
-    ExportWndController* exportWndController() const { return exportWndController_.get(); }
-    ExportMenuViewController* menuController() const { return exportMenuViewController_; }
-    CustomExportSizeWndController* customExportSizeWndController() const
-    {
-        return customExportSizeWndController_.get();
-    }
-    RecordAudioWndController* recordAudioWndController() const { return recordAudioWndController_.get(); }
-    RecordVideoWndController* recordVideoWndController() const { return recordVideoWndController_.get(); }
     TimeLineScaleView* timeLineView() const { return timeLineView_; }
     ScrollView* scrollTimeLineView() const { return scrollTimeLineView_; }
     ZoomBackView* zoomSlidView() const { return zoomSlidView_; }
@@ -211,7 +233,6 @@ public:
     std::shared_ptr<PhotoLineItem> oCurrentPhotoLineItem() const { return oCurrentPhotoLineItem_; }
     std::shared_ptr<SlideLineItem> oCurrentSlideLineItem() const { return oCurrentSlideLineItem_; }
     std::shared_ptr<TextLineItem> oCurrentTextLineItem() const { return oCurrentTextLineItem_; }
-    bool bCanSaveNow() const { return bCanSaveNow_; }
     float frameRate_() const { return frameRate_m; }
 
 protected:
@@ -235,23 +256,21 @@ private:
     // Made by the construction, in its order.
     std::unique_ptr<SliderBarViewController> sliderBarViewController_;
     std::unique_ptr<PhotoLineViewController> photoLineViewController_;
-    std::unique_ptr<RecordAudioWndController> recordAudioWndController_;
-    std::unique_ptr<RecordVideoWndController> recordVideoWndController_;
-    std::unique_ptr<CustomExportSizeWndController> customExportSizeWndController_;
-    std::unique_ptr<ExportWndController> exportWndController_;
-    std::unique_ptr<ProgressWndController> progressWndController_;
     std::unique_ptr<ImportProgressWndController> importProgressWndController_;
     QPointer<PlayShowView> playShowView_;
     std::unique_ptr<RenderController> oRenderController_;
     std::unique_ptr<TextPlayControl> textPlayControl_;
     std::unique_ptr<PlayControl> playControl_;
+    std::unique_ptr<ProjectChangeControl> projectChange_;
+    std::unique_ptr<ExportSizeControl> exportSize_;
+    std::unique_ptr<ExportFlow> exportFlow_;
+    std::unique_ptr<RecordControl> recordControl_;
     // The clips' sound, rebuilt before every play and export; never shown.
     std::unique_ptr<ClipSoundTrack> photoMusicLineView_;
     // Qt children of this object (their views go into the window).
     QuartzPreviewController* vCtrlQuartzPreviewController_ = nullptr;
     UniversalMediaViewController* vCtrlUniversalMediaViewController_ = nullptr;
     ItemEditViewController* vCtrlItemEditViewController_ = nullptr;
-    ExportMenuViewController* exportMenuViewController_ = nullptr;
     QuartzGallerySwitcher* gallerySwitcher_ = nullptr;
     QString strRecordAudioDirectory_, strRecordVideoDirectory_, strProjectInfoDirectory_;
 
@@ -281,13 +300,11 @@ private:
     QPointer<View> vQuartzPreviewBackView_;
 
     // State.
-    int changeProjectTimerCount_m = 0;
     int chooseTimerCount_m = 0;
     int chooseItemType_m = -1;
     bool isEditing_ = false;
     float videoLength_ = 0;
     float frameRate_m = 30;
-    bool bCanSaveNow_ = true;
     bool closed_ = false;
     bool relayoutPending_ = false;
     std::shared_ptr<PhotoLineItem> oCurrentPhotoLineItem_;

@@ -6,7 +6,6 @@
 #include "foundation/MainThread.h"
 #include "model/Globals.h"
 #include "model/ImageExtention.h"
-#include "library/record/RecordAudioWndController.h"
 #include "library/record/TimeShowView.h"
 #include "render/PlayControl.h"
 #include "render/PlayShowView.h"
@@ -25,7 +24,7 @@ constexpr float kStopMargin = 0.1f;
 
 } // namespace
 
-bool MainWndController::isPlaying() const
+bool MainWndController::isPlaying()
 {
     return playControl_->playState() == PlayStatePlaying;
 }
@@ -36,7 +35,9 @@ void MainWndController::playMovie()
         vShowTime_->makeFirstResponder();
     if (isPlaying()) {
         pausePlay();
-        // A running voice-over ends with the preview; its road belongs to the recording control.
+        // A voice-over records while the preview plays: pausing ends it.
+        if (recordControl_->isRecordingVoiceover())
+            recordControl_->voiceoverRecordSet(nullptr);
         return;
     }
     if (photoLineViewController_->getPhotoLinePixelLength() < 1)
@@ -97,7 +98,7 @@ CIImage MainWndController::flushPlayImage(const CIImage& image)
 
 void MainWndController::playVideoOnPixel(float x)
 {
-    if (recordAudioWndController_ && recordAudioWndController_->isRecording())
+    if (recordControl_->isRecordingVoiceover())
         return;
     playControl_->seekPlayTime(getTimeForScalePixel(x));
 }

@@ -1,15 +1,14 @@
-// The window's share of the project: change requests with their debounce, the save, the
-// store's events (open, close, delete, rename), the four tracks' parts of a saved project, and
-// the import of media from the open panels with the import sheet.
-#include "app/AppLog.h"
+// The window as the host of its components: the project's changes and saving
+// (ProjectChangeControl), the output size (ExportSizeControl), the recordings (RecordControl)
+// and the exports (ExportFlow); and the import of media from the open panels with its sheet.
+#include "app/ClipSoundTrack.h"
 #include "app/ImportProgressWndController.h"
 #include "app/MainWndController.h"
 
 #include "appkit/ModalSession.h"
 #include "appkit/OpenPanel.h"
+#include "export/windows/ProgressWndController.h"
 #include "foundation/MainThread.h"
-#include "foundation/RunLoopTimer.h"
-#include "library/ProjectInfoItem.h"
 #include "library/ProjectStore.h"
 #include "library/UniversalMediaViewController.h"
 #include "model/Globals.h"
@@ -20,36 +19,17 @@
 #include "timeline/ZoomBackView.h"
 
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
-// Changes.
+// Changes and saving.
 
 void MainWndController::changeTheProject()
 {
-    if (isPlaying())
-        playMovie();
-    ++changeProjectTimerCount_m;
-    performAfterDelay(this, kChangeDebounceSeconds, [this] { changeProjectTimer(); });
-}
-
-void MainWndController::changeProjectTimer()
-{
-    --changeProjectTimerCount_m;
-    if (changeProjectTimerCount_m >= 1)
-        return;
-    changeProjectTimerCount_m = 0;
-    setDocumentEdited(true);
-    // The text, music and voice-over tracks re-time their items here once they are wired.
-    playControl_->clearPlay();
-    textPlayControl_->clearPlay();
-    playVideoOnPixel(getCurrentPointx());
-    flushTimeLineBackViewSize();
+    projectChange_->changeTheProject();
 }
 
 bool MainWndController::isDocumentEdited() const
 {
-    return isWindowLoaded() && const_cast<MainWndController*>(this)->window()->isWindowModified();
+    return projectChange_->isDocumentEdited();
 }
 
 void MainWndController::setDocumentEdited(bool edited)
@@ -57,44 +37,35 @@ void MainWndController::setDocumentEdited(bool edited)
     window()->setWindowModified(edited);
 }
 
-void MainWndController::reflushPhotoKeepSourceRate(bool)
+void MainWndController::reflushPhotoKeepSourceRate(bool keepSourceRate)
 {
-    changeTheProject();
+    projectChange_->reflushPhotoKeepSourceRate(keepSourceRate);
 }
 
-// Saving.
+void MainWndController::createProject()
+{
+    projectChange_->createProject();
+}
 
 void MainWndController::saveProject()
 {
-    if (importProgressWndController_->isStartProgress())
-        return;
-    if (!bCanSaveNow_) {
-        qCWarning(lcApp, "Cannot Save Now");
-        return;
-    }
-    saveProjectInMain();
+    projectChange_->saveProject();
 }
 
 bool MainWndController::saveProjectInMain()
 {
-    // A change still waiting for its timer is an edit all the same.
-    if (!isDocumentEdited() && changeProjectTimerCount_m < 1)
-        return true;
-    ProjectInfoItemPtr header = projectStore().oCurrentProjectInfoItem();
-    if (!header)
-        return false;
-    header->setIProjectLength(qint64(getVideoLength()));
-    header->setSzProjectResolution(g_exportSize());
-    header->setImgPreviewImage(photoLineViewController_->projectImage());
-    header->setBKeepStandardRatio(g_AutoCrop);
-    header->setDSlideZoomValue(g_TimeLineRate);
-    bCanSaveNow_ = false;
-    const bool saved = projectStore().saveProjectFrom(*this);
-    bCanSaveNow_ = true;
-    // A failed save keeps the mark, so the next trigger tries again; the store has told the user.
-    setDocumentEdited(!saved);
-    return saved;
+    return projectChange_->saveProjectInMain();
 }
+
+void MainWndController::changeSlideZoomValue(float zoom)
+{
+    if (!std::isfinite(zoom))
+        return;
+    projectChange_->changeSlideZoomValue(zoom);
+    flushTimeLineBackViewSize();
+}
+
+// The tracks' parts of a project.
 
 void MainWndController::saveAllDateIntoDic(QVariantMap& dic)
 {
@@ -103,85 +74,150 @@ void MainWndController::saveAllDateIntoDic(QVariantMap& dic)
     // is rebuilt from the clips and never saved.
 }
 
-// The store's events.
-
-void MainWndController::createProject()
+void MainWndController::readAllDateFromDic(const QVariantMap* dic)
 {
-    stopPlay();
-    if (isEditing_)
-        stopEditItem();
-    projectStore().createProject();
-}
-
-void MainWndController::didCreateProject()
-{
-    ProjectInfoItemPtr header = projectStore().oCurrentProjectInfoItem();
-    if (!header)
-        return;
-    header->setIProjectLength(qint64(getVideoLength()));
-    header->setSzProjectResolution(g_exportSize());
-    header->setImgPreviewImage(photoLineViewController_->projectImage());
-    header->setBKeepStandardRatio(g_AutoCrop);
-    header->setDSlideZoomValue(zoomSlidView_ ? zoomSlidView_->floatValue_() : g_TimeLineRate.load());
-    projectStore().updateCurrentProject();
-}
-
-void MainWndController::willOpenProjectWith(const QVariantMap* timeline)
-{
-    ProjectInfoItemPtr header = projectStore().oCurrentProjectInfoItem();
-    if (header) {
-        didUpdateProjectName(header->strProjectName());
-        const Size size = header->szProjectResolution();
-        // A header without a usable size (a missing key reads 0) keeps the current one.
-        if (size.width > 0 && size.height > 0 && std::isfinite(size.width) && std::isfinite(size.height)) {
-            setG_exportSize(size);
-            flushPlayViewFrame();
-            displaySizeDidChange(size);
-        }
-        g_AutoCrop = header->bKeepStandardRatio();
-        float zoom = float(header->dSlideZoomValue());
-        if (!std::isfinite(zoom))
-            zoom = 1;
-        if (zoomSlidView_) {
-            zoomSlidView_->setFloatValue_(zoom);
-            zoom = zoomSlidView_->floatValue_();
-        }
-        changeSlideZoomValue(std::clamp(zoom, kZoomMinimum, 1.0f));
-    }
-    if (timeline)
-        photoLineViewController_->readAllDateFromDic(*timeline);
+    if (dic)
+        photoLineViewController_->readAllDateFromDic(*dic);
     else
         photoLineViewController_->clearAllData();
-    // The text, music and voice-over tracks read theirs once they are wired.
+    // The open project starts at its beginning.
     sliderBarViewController_->setPlayPixel_(getScalePixelForTime(0));
-    playControl_->clearPlay();
-    textPlayControl_->clearPlay();
+    clearPlay();
     playControl_->seekPlayTime(0);
     flushTimeLineBackViewSize();
-    setDocumentEdited(false);
 }
 
-void MainWndController::willCloseProject()
+void MainWndController::clearAllData()
 {
-    stopPlay();
-    if (isEditing_)
-        stopEditItem();
-    saveProjectInMain();
     photoLineViewController_->clearAllData();
+    photoMusicLineView_->removeAllItems();
+    flushTimeLineBackViewSize();
 }
 
-void MainWndController::willDeleteProject()
+// Host services.
+
+void MainWndController::refreshItemTimes()
 {
-    stopPlay();
-    if (isEditing_)
-        stopEditItem();
-    photoLineViewController_->clearAllData();
-    setDocumentEdited(false);
+    // The text, music and voice-over tracks re-time their items here once they are wired.
+    flushTimeLineBackViewSize();
 }
 
-void MainWndController::didUpdateProjectName(const QString& name)
+void MainWndController::clearPlay()
+{
+    playControl_->clearPlay();
+    textPlayControl_->clearPlay();
+}
+
+bool MainWndController::isImportRunning()
+{
+    return importProgressWndController_->isStartProgress();
+}
+
+QImage MainWndController::projectImage()
+{
+    return photoLineViewController_->projectImage();
+}
+
+void MainWndController::setWndTitle(const QString& name)
 {
     updateWindowTitle(name);
+}
+
+float MainWndController::zoomSliderValue()
+{
+    return zoomSlidView_ ? zoomSlidView_->floatValue_() : g_TimeLineRate.load();
+}
+
+float MainWndController::setZoomSliderValue(float value)
+{
+    if (!zoomSlidView_)
+        return value;
+    zoomSlidView_->setFloatValue_(value);
+    return zoomSlidView_->floatValue_();
+}
+
+void MainWndController::setPlayPixel(float x)
+{
+    sliderBarViewController_->setPlayPixel_(x);
+}
+
+void MainWndController::flushPhotoZoomValue()
+{
+    photoLineViewController_->flushZoomValue();
+}
+
+void MainWndController::flushOtherZoomValues()
+{
+    // The text, music and voice-over tracks follow the zoom once they are wired.
+}
+
+CIImage MainWndController::getVideoImageAtTime(double seconds)
+{
+    return playControl_->getVideoImageAtTime(seconds);
+}
+
+std::vector<std::shared_ptr<MusicItemSource>> MainWndController::exportAudioItems()
+{
+    // The music track's items come first and the voice-over track's last once they are wired.
+    return photoMusicLineView_->aryMusicItems();
+}
+
+bool MainWndController::isRecordingVoiceover()
+{
+    return recordControl_->isRecordingVoiceover();
+}
+
+void MainWndController::stopVoiceoverRecord()
+{
+    recordControl_->voiceoverRecordSet(nullptr);
+}
+
+void MainWndController::setAudioMute(bool mute)
+{
+    playControl_->setAudioMute(mute);
+}
+
+void MainWndController::loadReocrdAudio(const QString& path)
+{
+    vCtrlUniversalMediaViewController_->loadReocrdAudio(path);
+}
+
+void MainWndController::loadReocrdVideo(const QString& path)
+{
+    vCtrlUniversalMediaViewController_->loadReocrdVideo(path);
+}
+
+void MainWndController::switchToMediaBrowserType(int type)
+{
+    vCtrlUniversalMediaViewController_->switchToMediaBrowserType(type);
+}
+
+// Exports.
+
+void MainWndController::exportToDVD()
+{
+    exportFlow_->exportToDVD();
+}
+void MainWndController::exportToiTunes()
+{
+    exportFlow_->exportToiTunes();
+}
+void MainWndController::exportToMovie()
+{
+    exportFlow_->exportToMovie();
+}
+void MainWndController::exportToFacebook()
+{
+    exportFlow_->exportToFacebook();
+}
+void MainWndController::exportToYouTube()
+{
+    exportFlow_->exportToYouTube();
+}
+
+QWidget* MainWndController::exportProgressWnd()
+{
+    return exportFlow_->progressWnd().window();
 }
 
 // Import.
@@ -212,6 +248,7 @@ void MainWndController::addText()
 
 void MainWndController::startLoadPhoto(int count)
 {
+    // The import's thread waits until the sheet is up; on the main thread this runs at once.
     performOnMainThread(
         [this, count] {
             QWidget* sheet = importProgressWndController_->window();

@@ -209,7 +209,8 @@ TEST_F(MainWndTest, TheImportSheetRunsOverTheWindowAndBlocksSaving)
     EXPECT_DOUBLE_EQ(sheet.doubleValue(), 0.005);
     const QString folder = fixture.projectInfoFolder() + QLatin1Char('/') + fixture.projectFolders().value(0);
     const QDateTime before = QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified();
-    wnd.setDocumentEdited(true);
+    wnd.changeTheProject();
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.isDocumentEdited(); }, 2000));
     wnd.saveProject();
     EXPECT_TRUE(wnd.isDocumentEdited());
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified(), before);
@@ -243,8 +244,9 @@ TEST_F(MainWndTest, QuitWithUnsavedEditsSavesFirst)
 TEST_F(MainWndTest, ACleanWindowClosesWithoutWriting)
 {
     fixture.launch();
-    fixture.spin(400); // the open's own requests have settled
-    fixture.wnd().setDocumentEdited(false);
+    fixture.spin(400); // the open's own change request has marked the project
+    fixture.wnd().saveProject();
+    ASSERT_FALSE(fixture.wnd().isDocumentEdited());
     const QString folder = fixture.projectInfoFolder() + QLatin1Char('/') + fixture.projectFolders().value(0);
     const QDateTime before = QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified();
     EXPECT_TRUE(fixture.wnd().windowWillCloseRoad());
