@@ -101,8 +101,9 @@ bool makeProject(const QStringList& photos)
     wnd.window()->show();
     PhotoLineViewController& track = *wnd.photoLineViewController();
     track.loadTemplateFromPaths(photos, -1);
-    if (!spinUntil([&] { return int(track.model().aryTemplateItems().size()) == photos.size() && !wnd.isImportRunning(); },
-                   600000))
+    if (!spinUntil(
+            [&] { return int(track.model().aryTemplateItems().size()) == photos.size() && !wnd.isImportRunning(); },
+            600000))
         return false;
     spin(300);
     wnd.saveProject();
@@ -160,7 +161,9 @@ void startUp(int photoCount, const QString& media)
     }
     for (int run = 0; run < 3; ++run) {
         const auto t0 = Clock::now();
-        { RenderController templates; }
+        {
+            RenderController templates;
+        }
         const auto tTemplates = Clock::now();
         auto wnd = std::make_unique<MainWndController>();
         const auto tController = Clock::now();

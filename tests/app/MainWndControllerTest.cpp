@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace mainwndtest;
 
@@ -115,6 +116,28 @@ TEST_F(MainWndTest, PlayWithAnEmptyTrackDoesNothing)
     wnd.playMovie();
     EXPECT_FALSE(wnd.isPlaying());
     EXPECT_FALSE(g_IsPlaying);
+}
+
+TEST_F(MainWndTest, FramesReachThePreviewOnlyOnTheMainThreadAndPassUnchangedWithoutText)
+{
+    MainWndController& wnd = fixture.launch();
+    const CIImage red = CIImage::imageWithQImage([] {
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    }());
+    // A frame at a time without text is the same picture, shown on the preview.
+    const CIImage shown = wnd.flushPlayImage(red);
+    EXPECT_TRUE(shown == red);
+    EXPECT_TRUE(wnd.playShowView()->imageShow() == red);
+
+    // One from a worker (an export's render thread) is returned and touches no view.
+    wnd.playShowView()->setImageShow(CIImage());
+    CIImage fromWorker;
+    std::thread worker([&] { fromWorker = wnd.flushPlayImage(red); });
+    worker.join();
+    EXPECT_TRUE(fromWorker == red);
+    EXPECT_TRUE(wnd.playShowView()->imageShow().isNull());
 }
 
 TEST_F(MainWndTest, ThreeChoiceReportsActOnceWithTheLastValue)

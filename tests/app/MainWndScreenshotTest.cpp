@@ -92,4 +92,21 @@ TEST_F(MainWndScreenshots, GalleryShown)
     EXPECT_GT(colours(image, QRect(1350 - 330, 520, 330, 240)), 24);
 }
 
+TEST_F(MainWndScreenshots, EachGalleryKind)
+{
+    fixture.launch();
+    MainWndController& wnd = fixture.wnd();
+    const struct {
+        double x;
+        const char* name;
+    } cells[] = {{20, "MainWndGallerySlideshows"}, {60, "MainWndGalleryMotions"}, {140, "MainWndGalleryTexts"}};
+    for (const auto& cell : cells) {
+        exportwindows::clickAt(wnd.templateButtonBackView(), cell.x, 14);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !wnd.gallerySwitcher()->viewsAnimation(); }, 2000));
+        fixture.spin(400);
+        const QImage image = shoot(QString::fromLatin1(cell.name));
+        EXPECT_GT(colours(image, QRect(1350 - 330, 520, 330, 240)), 24) << cell.name;
+    }
+}
+
 } // namespace
