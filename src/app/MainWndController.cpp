@@ -33,6 +33,8 @@
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
+#include "timeline/TextLineModel.h"
+#include "timeline/TextLineViewController.h"
 #include "timeline/TimeLineScaleView.h"
 #include "timeline/ZoomBackView.h"
 
@@ -83,6 +85,8 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     recordControl_ = std::make_unique<RecordControl>(*this);
     exportSize_ = std::make_unique<ExportSizeControl>(*this);
     exportFlow_ = std::make_unique<ExportFlow>(*this);
+    textLineViewController_ = std::make_unique<TextLineViewController>();
+    textLineViewController_->setDelegate(this);
     importProgressWndController_ = std::make_unique<ImportProgressWndController>();
     playShowView_ = new PlayShowView(makeRect(0, 0, 0, 0));
 
@@ -98,6 +102,7 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     oRenderController_ = std::make_unique<RenderController>();
     g_renderController.store(oRenderController_.get());
     textPlayControl_ = std::make_unique<TextPlayControl>(oRenderController_.get());
+    textPlayControl_->setTextTimeLineViewController(textLineViewController_.get());
     playControl_ = std::make_unique<PlayControl>();
     playControl_->setDelegate(this);
     vCtrlQuartzPreviewController_ = new QuartzPreviewController(this);
@@ -236,9 +241,9 @@ void MainWndController::placeTimeline()
     scrollTimeLineView_->setDocumentView(timeLineView_);
     timeLineView_->setAutoFillBackground(false); // the scroll area turns it on
     timeLineView_->setDelegate(this);
-    // The text, music and voice-over rows stay empty until their tracks are wired.
-    timeLineView_->placeTimelineViews(photoLineViewController_->view(), nullptr, nullptr, nullptr,
-                                      sliderBarViewController_->view());
+    // The music and voice-over rows stay empty until their tracks are wired.
+    timeLineView_->placeTimelineViews(photoLineViewController_->view(), textLineViewController_->view(), nullptr,
+                                      nullptr, sliderBarViewController_->view());
 }
 
 void MainWndController::windowDidLoad()
@@ -371,8 +376,9 @@ void MainWndController::flushTimeLineBackViewSize()
 {
     if (!timeLineView_ || !scrollTimeLineView_)
         return;
-    float width = photoLineViewController_->getPhotoLinePixelLength();
-    // The text, music and voice-over tracks' lengths join the maximum once they are wired.
+    float width = std::max(photoLineViewController_->getPhotoLinePixelLength(),
+                           textLineViewController_->getTextLinePixelLength());
+    // The music and voice-over tracks' lengths join the maximum once they are wired.
     width += 40;
     const Size visible = scrollTimeLineView_->contentSize();
     width = std::max<float>(width, float(visible.width));
@@ -382,6 +388,8 @@ void MainWndController::flushTimeLineBackViewSize()
     // built has lost its proportions.
     photoLineViewController_->view()->setFrame(
         makeRect(0, TimeLineScaleView::kPhotoTrackY, width, PhotoLineModel::kDefaultTrackHeight));
+    textLineViewController_->view()->setFrame(
+        makeRect(0, TimeLineScaleView::kTextTrackY, width, TextLineModel::kDefaultTrackHeight));
     sliderBarViewController_->view()->setFrameSize(makeSize(width, height));
 }
 

@@ -56,6 +56,7 @@ class RenderController;
 class SlideLineItem;
 class SliderBarViewController;
 class TextLineItem;
+class TextLineViewController;
 class TextPlayControl;
 class UniversalMediaViewController;
 
@@ -203,6 +204,7 @@ public:
 
     // Sub-controllers and views, for the window's neighbours and tests.
     PhotoLineViewController* photoLineViewController() const { return photoLineViewController_.get(); }
+    TextLineViewController* textLineViewController() const { return textLineViewController_.get(); }
     SliderBarViewController* sliderBarViewController() const { return sliderBarViewController_.get(); }
     PlayControl* playControl() const { return playControl_.get(); }
     TextPlayControl* textPlayControl() const { return textPlayControl_.get(); }
@@ -256,6 +258,7 @@ private:
     // Made by the construction, in its order.
     std::unique_ptr<SliderBarViewController> sliderBarViewController_;
     std::unique_ptr<PhotoLineViewController> photoLineViewController_;
+    std::unique_ptr<TextLineViewController> textLineViewController_;
     std::unique_ptr<ImportProgressWndController> importProgressWndController_;
     QPointer<PlayShowView> playShowView_;
     std::unique_ptr<RenderController> oRenderController_;

@@ -16,6 +16,7 @@
 #include "render/PlayShowView.h"
 #include "render/RenderController.h"
 #include "timeline/PhotoLineViewController.h"
+#include "timeline/TextLineViewController.h"
 
 #include <QAbstractButton>
 
@@ -65,9 +66,10 @@ void MainWndController::deleteSelection()
 {
     if (isEditing_)
         stopEditItem();
-    // The first track with a choice deletes it; the text, music and voice-over tracks follow
-    // the photo track once they are wired.
-    photoLineViewController_->deleteChosenItem();
+    // The first track with a choice deletes it; the music and voice-over tracks follow the text
+    // track once they are wired.
+    if (!photoLineViewController_->deleteChosenItem())
+        textLineViewController_->deleteChosenItem();
 }
 
 void MainWndController::startEditItem()
@@ -99,8 +101,17 @@ void MainWndController::startEditItem()
         }
         break;
     }
+    case 3: {
+        auto text = textLineViewController_->chooseTextItemData();
+        if (text && !oCurrentTextLineItem_) {
+            oCurrentTextLineItem_ = text;
+            vCtrlItemEditViewController_->startEdittingTextLineItem(oCurrentTextLineItem_);
+            // The text-box editor opens over the picture here once it is wired.
+        }
+        break;
+    }
     default:
-        // Kinds 3 (text) and 4 (audio) open their editors once their tracks are wired.
+        // Kind 4 (audio) opens the audio editor once it is wired.
         break;
     }
     setIsEditing_(true);

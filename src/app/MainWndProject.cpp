@@ -16,6 +16,7 @@
 #include "render/TextPlayControl.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
+#include "timeline/TextLineViewController.h"
 #include "timeline/ZoomBackView.h"
 
 #include <QWidget>
@@ -70,16 +71,20 @@ void MainWndController::changeSlideZoomValue(float zoom)
 void MainWndController::saveAllDateIntoDic(QVariantMap& dic)
 {
     photoLineViewController_->saveAllDateIntoDic(dic);
-    // The text, music and voice-over tracks write theirs once they are wired; the clips' sound
-    // is rebuilt from the clips and never saved.
+    textLineViewController_->saveAllDateIntoDic(dic);
+    // The music and voice-over tracks write theirs once they are wired; the clips' sound is
+    // rebuilt from the clips and never saved.
 }
 
 void MainWndController::readAllDateFromDic(const QVariantMap* dic)
 {
-    if (dic)
+    if (dic) {
         photoLineViewController_->readAllDateFromDic(*dic);
-    else
+        textLineViewController_->readAllDateFromDic(*dic);
+    } else {
         photoLineViewController_->clearAllData();
+        textLineViewController_->clearAllData();
+    }
     // The open project starts at its beginning.
     sliderBarViewController_->setPlayPixel_(getScalePixelForTime(0));
     clearPlay();
@@ -90,6 +95,7 @@ void MainWndController::readAllDateFromDic(const QVariantMap* dic)
 void MainWndController::clearAllData()
 {
     photoLineViewController_->clearAllData();
+    textLineViewController_->clearAllData();
     photoMusicLineView_->removeAllItems();
     flushTimeLineBackViewSize();
 }
@@ -98,7 +104,8 @@ void MainWndController::clearAllData()
 
 void MainWndController::refreshItemTimes()
 {
-    // The text, music and voice-over tracks re-time their items here once they are wired.
+    textLineViewController_->refreshTextItemTime();
+    // The music and voice-over tracks re-time their items here once they are wired.
     flushTimeLineBackViewSize();
 }
 
@@ -148,7 +155,8 @@ void MainWndController::flushPhotoZoomValue()
 
 void MainWndController::flushOtherZoomValues()
 {
-    // The text, music and voice-over tracks follow the zoom once they are wired.
+    textLineViewController_->flushZoomValue();
+    // The music and voice-over tracks follow the zoom once they are wired.
 }
 
 CIImage MainWndController::getVideoImageAtTime(double seconds)
@@ -243,7 +251,7 @@ void MainWndController::importAudioItem()
 
 void MainWndController::addText()
 {
-    // The text track adds an item at the playhead once it is wired.
+    textLineViewController_->addTextHere();
 }
 
 void MainWndController::startLoadPhoto(int count)

@@ -143,6 +143,8 @@ TEST_F(MainWndTest, FramesReachThePreviewOnlyOnTheMainThreadAndPassUnchangedWith
 TEST_F(MainWndTest, ThreeChoiceReportsActOnceWithTheLastValue)
 {
     MainWndController& wnd = fixture.launch();
+    // The tracks' own reports of the open settle first.
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseTimerCount_() == 0; }, 2000));
     QElapsedTimer clock;
     clock.start();
     wnd.chooseItemType(1);

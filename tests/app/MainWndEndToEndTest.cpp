@@ -1,5 +1,5 @@
 // The real window from end to end, as a person uses it: photos and a clip come in through the
-// open panel, the timeline plays for two seconds with the playhead and the preview following,
+// open panel with a text item at the playhead, the timeline plays for two seconds with the playhead and the preview following,
 // Save writes the project, the window closes, and the next start finds the same timeline.
 #include "MainWndTestSupport.h"
 
@@ -13,6 +13,11 @@
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/PhotoTemplateModel.h"
 #include "timeline/SliderBarViewController.h"
+#include "timeline/TextItemModel.h"
+#include "timeline/TextLineModel.h"
+#include "timeline/TextLineViewController.h"
+#include "model/items/TextItem.h"
+#include "model/items/TextLineItem.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -50,6 +55,22 @@ std::vector<EntryLook> look(const PhotoLineViewController& track)
     return entries;
 }
 
+// The text track's items: where each starts and ends, and what it says.
+struct TextLook {
+    int startMs = 0, endMs = 0;
+    QString content;
+    bool operator==(const TextLook&) const = default;
+};
+
+std::vector<TextLook> texts(const TextLineViewController& track)
+{
+    std::vector<TextLook> items;
+    for (const auto& item : track.model().aryTextItems())
+        items.push_back({int(std::lround(item->startTime_() * 1000)), int(std::lround(item->endTime_() * 1000)),
+                         item->textLineItem()->oTextItem()->strContent()});
+    return items;
+}
+
 TEST(MainWndEndToEnd, ImportPlaySaveCloseAndStartAgain)
 {
     MainWndFixture fixture;
@@ -62,8 +83,15 @@ TEST(MainWndEndToEnd, ImportPlaySaveCloseAndStartAgain)
     EXPECT_EQ(before[3].kind, QStringLiteral("clip"));
     for (const EntryLook& e : before)
         EXPECT_GT(e.fileSize, 0);
+    // A text item at the playhead, two seconds in.
+    wnd.playVideoOnPixel(wnd.getScalePixelForTime(2));
+    wnd.addText();
+    const std::vector<TextLook> textsBefore = texts(*wnd.textLineViewController());
+    ASSERT_EQ(textsBefore.size(), 1u);
+    EXPECT_NEAR(textsBefore[0].startMs, 2000, 100);
 
-    // Two seconds of play: the clock, the playhead and the preview follow.
+    // Two seconds of play from the start: the clock, the playhead and the preview follow.
+    wnd.playVideoOnPixel(wnd.getScalePixelForTime(0));
     wnd.playMovie();
     ASSERT_TRUE(wnd.isPlaying());
     fixture.spin(2000);
@@ -84,6 +112,7 @@ TEST(MainWndEndToEnd, ImportPlaySaveCloseAndStartAgain)
 
     MainWndController& again = fixture.launch();
     EXPECT_EQ(look(*again.photoLineViewController()), before);
+    EXPECT_EQ(texts(*again.textLineViewController()), textsBefore);
     EXPECT_FLOAT_EQ(again.getVideoLength(), length);
 }
 

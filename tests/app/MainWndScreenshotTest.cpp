@@ -35,8 +35,10 @@ protected:
     {
         fixture.launch();
         ASSERT_TRUE(fixture.importThroughPanel(fixture.writePhotos(12), 12));
-        // The first frame is on the preview.
+        // A caption a second in, and that frame on the preview.
         fixture.wnd().playVideoOnPixel(fixture.wnd().getScalePixelForTime(1));
+        fixture.wnd().addText();
+        fixture.wnd().playVideoOnPixel(fixture.wnd().getScalePixelForTime(2));
     }
 
     MainWndFixture fixture;
