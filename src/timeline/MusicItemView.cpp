@@ -184,8 +184,7 @@ void MusicItemView::startReorderingDrag(const MouseEvent& event)
     if (!track)
         return;
     const float o = track->getViewDragImageLocal(*keep);
-    const QByteArray data =
-        KeyedArchiver::archivedData(QVariantMap{{kMouseDownXValue, double(o) + event.location.x}});
+    const QByteArray data = KeyedArchiver::archivedData(QVariantMap{{kMouseDownXValue, double(o) + event.location.x}});
     const QImage image = track->getDragImage();
     if (image.isNull())
         return;

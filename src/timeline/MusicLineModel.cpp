@@ -112,7 +112,7 @@ bool MusicLineModel::loadAudioItemFromPaths(const QStringList& paths, int pointX
     double end = 0;
     if (!m_isRecordViewControl) {
         end = std::size_t(index) < m_aryMusicItems.size() ? m_aryMusicItems[std::size_t(index)]->frame().origin.x
-                                                           : allSlideshowLength();
+                                                          : allSlideshowLength();
         if (end - x < kMinDropWidth)
             end = x + kMinDropWidth;
     } else {
@@ -130,7 +130,7 @@ bool MusicLineModel::loadAudioItemFromPaths(const QStringList& paths, int pointX
             end = x + MusicItemGesture::kMinWidth;
     }
     item->setFrame(makeRect(x, itemY(), end - x, MusicItemModel::kItemHeight));
-    insertItem(item, index);
+    insertMusicItem(item, index);
     refreshMusictemPoint();
     return true;
 }
@@ -146,7 +146,7 @@ void MusicLineModel::addPhotoLineMusicItem(const QString& path, float audioLengt
     item->setFadeOutTime_(0);
     item->setTrimStart_(0);
     item->setTrimEnd_(finiteOr0(audioLength));
-    insertItem(item, int(m_aryMusicItems.size()));
+    insertMusicItem(item, int(m_aryMusicItems.size()));
 }
 
 void MusicLineModel::refreshMusictemPoint()
@@ -347,8 +347,7 @@ bool MusicLineModel::deleteChosenItem()
     const Items chosen = std::move(m_aryChooseMusicItem);
     m_aryChooseMusicItem.clear();
     for (const auto& item : chosen) {
-        m_aryMusicItems.erase(std::remove(m_aryMusicItems.begin(), m_aryMusicItems.end(), item),
-                              m_aryMusicItems.end());
+        m_aryMusicItems.erase(std::remove(m_aryMusicItems.begin(), m_aryMusicItems.end(), item), m_aryMusicItems.end());
         release(item);
     }
     itemsChanged();
@@ -384,8 +383,8 @@ void MusicLineModel::readAllDateFromDic(const QVariantMap& dictionary)
     if (!value.isValid())
         return;
     if (value.typeId() != QMetaType::QVariantList) {
-        qCWarning(lcTimeline).noquote() << QStringLiteral("readAllDateFromDic: \"%1\" is not a list; the track stays empty")
-                                               .arg(projectKey());
+        qCWarning(lcTimeline).noquote()
+            << QStringLiteral("readAllDateFromDic: \"%1\" is not a list; the track stays empty").arg(projectKey());
         return;
     }
     int refused = 0;
@@ -426,7 +425,7 @@ std::shared_ptr<const MusicLineModel::Items> MusicLineModel::snapshot() const
     return m_snapshot;
 }
 
-void MusicLineModel::insertItem(const Item& item, int index)
+void MusicLineModel::insertMusicItem(const Item& item, int index)
 {
     adopt(item);
     m_aryMusicItems.insert(m_aryMusicItems.begin() + std::clamp(index, 0, int(m_aryMusicItems.size())), item);

@@ -65,6 +65,8 @@ public:
     // item). A music item reaches to the next item or the photo track's end, at least 34 px; a
     // voice-over item is as long as its sound, cut at the photo track's end. True when added.
     bool loadAudioItemFromPaths(const QStringList& paths, int x);
+    // An existing item in at the index (clamped to the list), at its frame; no layout pass.
+    void insertMusicItem(const Item& item, int index);
     // An item of a clip's own sound (its file itself, no copy), at the end of the list.
     void addPhotoLineMusicItem(const QString& path, float audioLength, float startTime, float endTime);
 
@@ -127,7 +129,6 @@ public:
     std::shared_ptr<const Items> snapshot() const;
 
 private:
-    void insertItem(const Item& item, int index);
     void adopt(const Item& item);
     void release(const Item& item);
     void itemsChanged();

@@ -22,7 +22,7 @@ ItemValues readItem(const MusicItemSource& item)
         const MusicItemModel::Values v = model->values();
         return {v.audioPath, v.trimStart, v.trimEnd, v.fadeIn, v.fadeOut, v.volume, v.itemStart, v.itemEnd};
     }
-    return {item.audioPath(),   item.trimStart_(),   item.trimEnd_(),      item.fadeInTime_(),
+    return {item.audioPath(),    item.trimStart_(),  item.trimEnd_(),       item.fadeInTime_(),
             item.fadeOutTime_(), item.volumeValue(), item.itemStartTime_(), item.itemEndTime_()};
 }
 
@@ -70,7 +70,8 @@ std::vector<std::shared_ptr<TimelineOutputMusicItem>> piecesForItem(const MusicI
     return pieces;
 }
 
-std::vector<std::shared_ptr<TimelineOutputMusicItem>> getMusicItemArrays(const std::vector<const MusicTrackSource*>& tracks)
+std::vector<std::shared_ptr<TimelineOutputMusicItem>>
+getMusicItemArrays(const std::vector<const MusicTrackSource*>& tracks)
 {
     std::vector<std::shared_ptr<TimelineOutputMusicItem>> list;
     for (const MusicTrackSource* track : tracks) {
