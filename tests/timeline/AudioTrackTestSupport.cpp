@@ -55,14 +55,16 @@ QStringList AudioTrackScope::frames() const
 {
     QStringList out;
     for (const auto& item : track->model().aryMusicItems())
-        out << QStringLiteral("%1..%2").arg(item->frame().origin.x).arg(item->frame().origin.x + item->frame().size.width);
+        out << QStringLiteral("%1..%2")
+                   .arg(item->frame().origin.x)
+                   .arg(item->frame().origin.x + item->frame().size.width);
     return out;
 }
 
 namespace {
 
-void sendMouse(MusicItemView* view, QEvent::Type type, double localX, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+void sendMouse(MusicItemView* view, QEvent::Type type, double localX, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers)
 {
     const QPointF at = view->toQt(makePoint(localX, 16));
     QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, modifiers);

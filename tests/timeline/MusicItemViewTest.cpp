@@ -40,8 +40,8 @@ TEST_F(MusicItemViewTest, EdgeZonesOfSevenPixelsResizeAndTheMiddleMoves)
     const struct {
         double x;
         Zone zone;
-    } cases[] = {{0, Zone::LeftResize},  {6.9, Zone::LeftResize},   {7, Zone::Move},
-                 {92.9, Zone::Move},     {93, Zone::RightResize},   {99.9, Zone::RightResize}};
+    } cases[] = {{0, Zone::LeftResize}, {6.9, Zone::LeftResize}, {7, Zone::Move},
+                 {92.9, Zone::Move},    {93, Zone::RightResize}, {99.9, Zone::RightResize}};
     for (const auto& c : cases)
         EXPECT_EQ(MusicItemGesture::zoneForPoint(size, makePoint(c.x, 16)), c.zone) << "x " << c.x;
 }

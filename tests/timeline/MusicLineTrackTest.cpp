@@ -294,9 +294,9 @@ TEST_F(MusicLineTrackTest, SameNamedSongsAreSavedApartAndEachReopensWithItsOwnSo
     for (int i = 1; i <= 3; ++i) {
         const QString path = folders.inputPath(QStringLiteral("in%1/song.mp3").arg(i));
         QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(testmedia::runFfmpegCached({"-f", "lavfi", "-i",
-                                                QStringLiteral("sine=frequency=440:sample_rate=22050:duration=%1").arg(i),
-                                                "-f", "wav", path}));
+        ASSERT_TRUE(testmedia::runFfmpegCached(
+            {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=22050:duration=%1").arg(i), "-f",
+             "wav", path}));
         ASSERT_TRUE(music.track->loadAudioItemFromPaths({path}, -1));
     }
     AudioTrackScope voice(true);
