@@ -6,8 +6,12 @@
 #include "foundation/KeyedUnarchiver.h"
 #include "timeline/MusicItemGesture.h"
 
+#include "support/TestSupport.h"
+
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +188,21 @@ TEST_F(MusicItemViewTest, TheMusicItemMenuOffersEditOrFinishEditAndDelete)
 
     scope.mainWnd.editing = true;
     EXPECT_EQ(view->menuForEvent({})->actions()[0]->text(), QStringLiteral("Finish Edit"));
+}
+
+TEST_F(MusicItemViewTest, AScreenshotShowsBothTracks)
+{
+    scope.addItem(4, 180, QStringLiteral("/music/Morning Light.mp3"));
+    scope.addItem(184, 300, QStringLiteral("/music/Evening.m4a"))->chooseTheItem();
+    AudioTrackScope voice(true);
+    voice.addItem(60, 220, QStringLiteral("/recordings/Voice 1.m4a"));
+    QImage both(600, 80, QImage::Format_ARGB32_Premultiplied);
+    both.fill(QColor(40, 40, 40));
+    {
+        QPainter p(&both);
+        p.drawImage(0, 0, scope.track->view()->snapshot());
+        p.drawImage(0, 40, voice.track->view()->snapshot());
+    }
+    QTemporaryDir folder;
+    EXPECT_TRUE(testsupport::saveScreenshot(both, QStringLiteral("audio-tracks.png"), folder.path()));
 }

@@ -63,9 +63,8 @@ TEST(MusicTrackExportTest, TheMoviesSoundFollowsTheMusicItemsTrimFadesAndVolume)
     // 10 s of sound that is silent but for a tone from 2 s to 4 s: only a trim to that part sounds.
     const QString song = folders.inputPath("song.wav");
     const QString channel = QStringLiteral("if(between(t\\,2\\,4)\\,0.5*sin(2*PI*440*t)\\,0)");
-    ASSERT_TRUE(testmedia::runFfmpegCached({"-f", "lavfi", "-i",
-                                            QStringLiteral("aevalsrc=%1|%1:s=44100:d=10").arg(channel), "-c:a",
-                                            "pcm_s16le", song}));
+    ASSERT_TRUE(testmedia::runFfmpegCached(
+        {"-f", "lavfi", "-i", QStringLiteral("aevalsrc=%1|%1:s=44100:d=10").arg(channel), "-c:a", "pcm_s16le", song}));
     ASSERT_TRUE(wnd.music.loadAudioItemFromPaths({song}, 4));
     const auto item = wnd.music.model().aryMusicItems().front();
     EXPECT_NEAR(item->itemStartTime_(), 0, 1e-3);
