@@ -205,16 +205,5 @@ void MusicItemView::rightMouseDown(const MouseEvent& event)
 
 QMenu* MusicItemView::menuForEvent(const MouseEvent&)
 {
-    if (!m_model)
-        return nullptr;
-    QPointer<MusicItemView> self(this);
-    const auto forward = [self](void (MusicItemModel::*message)()) {
-        return [self, message] {
-            if (self && self->m_model)
-                ((*self->m_model).*message)();
-        };
-    };
-    return TimelineItemInput::itemMenu(m_menu, this, QStringLiteral("Music Item Menu"), m_model->isEditing(),
-                                       forward(&MusicItemModel::editISelectItem),
-                                       forward(&MusicItemModel::deleteSelectItem));
+    return TimelineItemInput::itemMenuForView(this, m_menu, QStringLiteral("Music Item Menu"));
 }

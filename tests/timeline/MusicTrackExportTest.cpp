@@ -76,13 +76,7 @@ TEST(MusicTrackExportTest, TheMoviesSoundFollowsTheMusicItemsTrimFadesAndVolume)
     item->setVolumeValue(0.5f);
 
     TimelineConverter converter;
-    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
-    format.width = 160;
-    format.height = 120;
-    format.video_codec = cx_get_codec_id_by_name("h264");
-    format.video_bitrate = 500 * 1000;
-    format.framerate = 30;
-    converter.setFormat(format);
+    converter.setFormat(h264Format(160, 120, 500 * 1000));
     converter.setDelegate(&wnd);
     QTemporaryDir out;
     const QString movie = out.filePath("movie.mov");
