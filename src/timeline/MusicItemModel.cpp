@@ -209,7 +209,7 @@ void MusicItemModel::reportChoiceToContainer(bool chosen)
 void MusicItemModel::display() const
 {
     // A save may archive the item off the main thread; only the main thread touches the view.
-    if (m_displayHook && isMainThread())
+    if (isMainThread() && m_displayHook)
         m_displayHook();
 }
 
