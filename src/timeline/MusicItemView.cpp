@@ -189,8 +189,12 @@ void MusicItemView::startReorderingDrag(const MouseEvent& event)
     if (image.isNull())
         return;
     QPointer<MusicItemView> self(this);
-    DragSession::start(this, dragTypeFor(keep->isRecordViewControl()), data, image, makePoint(-o, 0),
-                       DragOperationCopy);
+    const unsigned done = DragSession::start(this, dragTypeFor(keep->isRecordViewControl()), data, image,
+                                             makePoint(-o, 0), DragOperationCopy);
+    // A drop lays the track out; a drag that went nowhere leaves the items where the move put
+    // them, so their seconds must follow those places too.
+    if (done == DragOperationNone && keep->delegate())
+        keep->delegate()->refreshMusictemPoint();
     if (self)
         self->setNeedsDisplay();
 }

@@ -114,8 +114,11 @@ TEST_F(MusicItemViewTest, AMoveOfNineteenPixelsIntoANeighbourClampsAndTwentyStar
     dragTo(view, 154 + 65);
     EXPECT_EQ(b->frame().origin.x, 150);
     EXPECT_EQ(drags.requests().size(), 1u);
+    scope.mainWnd.log.clear();
     dragTo(view, 154 + 66);
     EXPECT_EQ(drags.requests().size(), 2u);
+    EXPECT_EQ(scope.mainWnd.log.count("changeTheProject"), 1) << "a drag that went nowhere lays the track out";
+    EXPECT_FLOAT_EQ(b->itemStartTime_(), (150 - 4) / 10.f);
     (void)a, (void)c;
 }
 
