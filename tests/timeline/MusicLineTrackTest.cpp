@@ -249,6 +249,16 @@ TEST_F(MusicLineTrackTest, TheChoiceReportsFourForOneItemAndMinusOneOtherwise)
     EXPECT_EQ(wnd.lastChooseType, 4);
     EXPECT_EQ(scope.track->chooseMusicItem(), items[3]);
 
+    // Cmd on an item of the voice-over track takes the choice from the music track.
+    AudioTrackScope voice(true);
+    auto spoken = voice.addItem(4, 60);
+    spoken->commandChooseTheItem();
+    EXPECT_EQ(wnd.lastChooseType, -1);
+    EXPECT_EQ(voice.mainWnd.lastChooseType, 4);
+    EXPECT_TRUE(scope.track->model().aryChooseMusicItem().empty());
+    items[3]->chooseTheItem();
+    EXPECT_FALSE(spoken->isChoose_());
+
     // Deleting the choice, then nothing left to delete.
     EXPECT_TRUE(scope.track->deleteChosenItem());
     EXPECT_EQ(wnd.lastChooseType, -1);
