@@ -4,13 +4,7 @@
 
 namespace TimelineItemInput {
 
-QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit,
-                     std::function<void()> remove)
-{
-    return itemMenu(menu, owner, QStringLiteral("Photo Photo Item Menu"), editing, std::move(edit), std::move(remove));
-}
-
-QMenu* itemMenu(QMenu*& menu, QWidget* owner, const QString& title, bool editing, std::function<void()> edit,
+QMenu* itemMenu(QMenu*& menu, const QString& title, QWidget* owner, bool editing, std::function<void()> edit,
                 std::function<void()> remove)
 {
     if (!menu)
@@ -19,6 +13,12 @@ QMenu* itemMenu(QMenu*& menu, QWidget* owner, const QString& title, bool editing
     menu->addAction(editing ? QStringLiteral("Finish Edit") : QStringLiteral("Edit"), owner, std::move(edit));
     menu->addAction(QStringLiteral("Delete Selection Item"), owner, std::move(remove));
     return menu;
+}
+
+QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit,
+                     std::function<void()> remove)
+{
+    return itemMenu(menu, QStringLiteral("Photo Photo Item Menu"), owner, editing, std::move(edit), std::move(remove));
 }
 
 } // namespace TimelineItemInput

@@ -24,9 +24,9 @@ void chooseByModifiers(Item& item, unsigned modifierFlags)
         item.chooseTheItem();
 }
 
-// An item's context menu under the title: "Edit" (or "Finish Edit" while editing) and "Delete
+// An item's context menu with the title: "Edit" (or "Finish Edit" while editing) and "Delete
 // Selection Item". Made on first use as a child of owner and filled anew each time.
-QMenu* itemMenu(QMenu*& menu, QWidget* owner, const QString& title, bool editing, std::function<void()> edit,
+QMenu* itemMenu(QMenu*& menu, const QString& title, QWidget* owner, bool editing, std::function<void()> edit,
                 std::function<void()> remove);
 // The photo track's: "Photo Photo Item Menu".
 QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit,
@@ -48,7 +48,7 @@ QMenu* itemMenuForView(ItemView* view, QMenu*& menu, const QString& title)
                 ((*self->model()).*message)();
         };
     };
-    return itemMenu(menu, view, title, model->isEditing(), forward(&Model::editISelectItem),
+    return itemMenu(menu, title, view, model->isEditing(), forward(&Model::editISelectItem),
                     forward(&Model::deleteSelectItem));
 }
 
