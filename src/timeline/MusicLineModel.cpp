@@ -253,14 +253,9 @@ Rect MusicLineModel::getDragItemSumRect()
     m_aryDragItemsRect.clear();
     if (m_aryChooseMusicItem.empty())
         return zeroRect();
-    double lo = 0, hi = 0;
-    for (std::size_t i = 0; i < m_aryChooseMusicItem.size(); ++i) {
-        const Rect f = m_aryChooseMusicItem[i]->frame();
-        m_aryDragItemsRect.push_back(f);
-        lo = i == 0 ? f.origin.x : std::min(lo, f.origin.x);
-        hi = i == 0 ? rightEdge(f) : std::max(hi, rightEdge(f));
-    }
-    return makeRect(lo, 0, hi - lo, m_trackHeight);
+    for (const auto& item : m_aryChooseMusicItem)
+        m_aryDragItemsRect.push_back(item->frame());
+    return TimelineNeighbours::chosenSpan(m_aryChooseMusicItem, m_trackHeight);
 }
 
 void MusicLineModel::moveChooseItemX(float dx)
@@ -275,10 +270,8 @@ float MusicLineModel::getViewDragImageLocal(const MusicItemModel& item)
 {
     if (m_aryChooseMusicItem.empty())
         return -1;
-    double lo = m_aryChooseMusicItem.front()->frame().origin.x;
-    for (const auto& c : m_aryChooseMusicItem)
-        lo = std::min(lo, c->frame().origin.x);
-    return static_cast<float>(item.frame().origin.x - lo);
+    return static_cast<float>(item.frame().origin.x
+                              - TimelineNeighbours::chosenSpan(m_aryChooseMusicItem, m_trackHeight).origin.x);
 }
 
 QImage MusicLineModel::getDragImage()
@@ -290,21 +283,7 @@ void MusicLineModel::dragMusicItemsInsrtPointX(float x)
 {
     if (!std::isfinite(x))
         return;
-    int k = getInsertNumFromPointX(x);
-    Items moving;
-    for (const auto& item : m_aryMusicItems)
-        if (std::find(m_aryChooseMusicItem.begin(), m_aryChooseMusicItem.end(), item) != m_aryChooseMusicItem.end())
-            moving.push_back(item);
-    for (std::size_t i = 0; i < moving.size(); ++i) {
-        const int at = indexOf(moving[i].get());
-        if (at < k)
-            --k;
-        m_aryMusicItems.erase(m_aryMusicItems.begin() + at);
-        m_aryMusicItems.insert(m_aryMusicItems.begin() + std::clamp(k, 0, int(m_aryMusicItems.size())), moving[i]);
-        ++k;
-        if (i == 0)
-            moving[i]->setFrameOrigin(makePoint(x, moving[i]->frame().origin.y));
-    }
+    TimelineNeighbours::moveChosenItems(m_aryMusicItems, m_aryChooseMusicItem, getInsertNumFromPointX(x), x);
     itemsChanged();
     refreshMusictemPoint();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/RunLoopTimer.h"
 #include "timeline/MusicItemView.h"
+#include "timeline/TimelineDrawing.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -108,37 +109,16 @@ std::vector<std::shared_ptr<MusicItemSource>> MusicLineViewController::aryMusicI
 QImage MusicLineViewController::getDragImage() const
 {
     const auto& chosen = m_model.aryChooseMusicItem();
-    if (chosen.empty())
-        return {};
-    double lo = chosen.front()->frame().origin.x, hi = lo;
-    for (const auto& item : chosen) {
-        const Rect f = item->frame();
-        lo = std::min(lo, f.origin.x);
-        hi = std::max(hi, f.origin.x + f.size.width);
-    }
-    const double w = hi - lo, h = m_model.trackHeight();
-    if (!(w >= 1 && h >= 1) || w > 1e5)
-        return {};
-    QImage drawn(int(std::ceil(w)), int(std::ceil(h)), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    {
-        QPainter p(&drawn);
-        p.translate(0, drawn.height());
-        p.scale(1, -1);
+    const Rect span = TimelineNeighbours::chosenSpan(chosen, m_model.trackHeight());
+    return TimelineDrawing::dragPicture(span.size.width, span.size.height, [&](QPainter& p) {
         for (const auto& item : chosen) {
             const Rect f = item->frame();
             p.save();
-            p.translate(f.origin.x - lo, f.origin.y);
+            p.translate(f.origin.x - span.origin.x, f.origin.y);
             MusicItemView::drawViewItemInRect(p, *item, makeRect(0, 0, f.size.width, f.size.height));
             p.restore();
         }
-    }
-    QImage faded(drawn.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    QPainter p(&faded);
-    p.setOpacity(0.7);
-    p.drawImage(0, 0, drawn);
-    return faded;
+    });
 }
 
 void MusicLineViewController::syncViews()

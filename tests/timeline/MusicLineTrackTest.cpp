@@ -194,8 +194,8 @@ TEST_F(MusicLineTrackTest, AReorderingDropMovesTheChosenItemsInTrackOrder)
     EXPECT_EQ(order[0], items[2]);
     EXPECT_EQ(order[1], items[4]);
     EXPECT_EQ(order[2], items[0]);
-    EXPECT_EQ(scope.frames(), (QStringList{"4..54", "404..454", "454..504", "504..554", "554..604"}))
-        << "item 2 at the drop x (moved to 4), item 4 where it was, the rest pushed behind it";
+    EXPECT_EQ(scope.frames(), (QStringList{"4..54", "202..252", "252..302", "302..352", "352..402"}))
+        << "item 2 at the drop x (then at 4), item 4 at its distance from it, the rest pushed behind";
 
     // Item drags of another process, or of the other audio track, are not taken.
     info.fromThisProcess = false;
