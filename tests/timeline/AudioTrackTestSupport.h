@@ -10,14 +10,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <ostream>
 #include <memory>
-
-// Readable lists in failure messages.
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
-}
 
 namespace timelinetest {
 
