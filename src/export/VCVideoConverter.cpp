@@ -42,7 +42,7 @@ VCVideoConverter::~VCVideoConverter()
         if (!committed_ && statusType_.load() != Finished)
             statusType_.store(Canceled);
     }
-    frameReady_.notify_all();
+    wakeWaiters();
     joinEncodeThread();
     imagePool_.clearPool();
 }
@@ -74,6 +74,7 @@ void VCVideoConverter::startConvert()
 {
     if (isExecuting()) {
         statusType_.store(Running);
+        wakeWaiters();
         return;
     }
     std::lock_guard guard(threadMutex_);
@@ -92,7 +93,7 @@ void VCVideoConverter::cancel()
             return;
         statusType_.store(Canceled);
     }
-    frameReady_.notify_all();
+    wakeWaiters();
 }
 
 void VCVideoConverter::pause()
@@ -136,7 +137,29 @@ void VCVideoConverter::fail(const QString& message)
     }
     failed_.store(true);
     qCWarning(lcExport).noquote() << "Export failed:" << message;
-    frameReady_.notify_all();
+    wakeWaiters();
+}
+
+void VCVideoConverter::wakeWaiters()
+{
+    imagePool_.wakeWaiters();
+    {
+        std::lock_guard lock(stateMutex_);
+    }
+    stateChanged_.notify_all();
+}
+
+void VCVideoConverter::waitUntilFinishedOrCanceled()
+{
+    std::unique_lock lock(stateMutex_);
+    stateChanged_.wait(lock,
+                       [this] { return isFinished() || isCanceled() || result_.load() != VCConvertResult::None; });
+}
+
+bool VCVideoConverter::waitForResult(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(stateMutex_);
+    return stateChanged_.wait_for(lock, timeout, [this] { return result_.load() != VCConvertResult::None; });
 }
 
 bool VCVideoConverter::stopDrawing() const
@@ -149,6 +172,7 @@ void VCVideoConverter::encodeThreadMain()
     if (openOutput())
         encode();
     encodeOver_.store(true);
+    wakeWaiters(); // a drawing thread still waiting for a context gives up
     closeOutput();
     std::weak_ptr<std::atomic<bool>> alive = alive_;
     performOnMainThread(
@@ -219,7 +243,7 @@ void VCVideoConverter::encode()
                                       .arg(static_cast<double>(pictureWaitMicroseconds_.load()) / 1e6, 0, 'f', 2);
 }
 
-void VCVideoConverter::waitForFrame(int milliseconds)
+void VCVideoConverter::waitForFrame()
 {
     const auto start = std::chrono::steady_clock::now();
     const struct Count {
@@ -231,10 +255,7 @@ void VCVideoConverter::waitForFrame(int milliseconds)
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         }
     } count{start, pictureWaitMicroseconds_};
-    std::unique_lock lock(frameMutex_);
-    frameReady_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] {
-        return imagePool_.bufferedCount() > 0 || statusType_.load() == Canceled || failed_.load();
-    });
+    imagePool_.waitForBufferedImageContext([this] { return statusType_.load() == Canceled || failed_.load(); });
 }
 
 void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels)
@@ -267,9 +288,12 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
         if (status == Canceled || failed_.load())
             break;
         if (status != Running) {
-            // Paused: look again in short steps so that a cancel is seen at once.
-            for (int i = 0; i < 100 && statusType_.load() != Running && statusType_.load() != Canceled; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Paused: until resumed or cancelled.
+            std::unique_lock lock(stateMutex_);
+            stateChanged_.wait(lock, [this] {
+                const int64_t now = statusType_.load();
+                return now == Running || now == Canceled || failed_.load();
+            });
             continue;
         }
         const int64_t videoTime = frameUnits * timeBase / frameScale;
@@ -289,7 +313,7 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
         if (std::min(videoTime, audioTime) > trimDuration) {
             if (pending > 0) {
                 if (!wroteFrame)
-                    waitForFrame(20);
+                    waitForFrame();
                 continue;
             }
             break;
@@ -297,7 +321,7 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
         const bool blocked = videoTime + trimStart > decoder->currentVideoMediaMaxTime() && videoTime > audioTime;
         if (blocked && pending > 0) {
             if (!wroteFrame)
-                waitForFrame(20);
+                waitForFrame();
             continue;
         }
         if (!blocked && videoTime <= audioTime + timeBase) {
@@ -309,7 +333,7 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
                 } else {
                     advance = false;
                     if (!wroteFrame)
-                        waitForFrame(20);
+                        waitForFrame();
                 }
             }
             if (advance) {
@@ -393,6 +417,7 @@ void VCVideoConverter::finishOnMainThread()
         if (committed_)
             statusType_.store(Finished);
     }
+    wakeWaiters();
     if (delegate_)
         delegate_->converterDidFinished(this);
 }
@@ -405,12 +430,9 @@ void VCVideoConverter::movieMediaEffectImage(CXMovieDecoder* movie, const CIImag
 
 void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage& context)>& block)
 {
-    CGContextRef context;
-    while (!(context = imagePool_.getFreeImageContext())) {
-        if (stopDrawing())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    CGContextRef context = imagePool_.waitForFreeImageContext([this] { return stopDrawing(); });
+    if (!context)
+        return;
     if (stopDrawing()) {
         imagePool_.appendFreeImageContext(context);
         return;
@@ -418,10 +440,6 @@ void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage&
     if (block)
         block(*context);
     imagePool_.appendBufferedImageContext(context);
-    {
-        std::lock_guard lock(frameMutex_);
-    }
-    frameReady_.notify_all();
 }
 
 void VCVideoConverter::drawImage(const CIImage& picture, QImage& context) const

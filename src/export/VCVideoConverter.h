@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,10 @@ public:
 
     // Known once the finish step has run on the main thread.
     VCConvertResult result() const { return result_.load(); }
+    // From another thread than the main one: waits until the encode is finished or cancelled.
+    void waitUntilFinishedOrCanceled();
+    // Waits until the result is known; false when the time ran out first.
+    bool waitForResult(std::chrono::milliseconds timeout);
     // Why the encode failed; empty otherwise.
     QString errorMessage() const;
 
@@ -89,8 +94,8 @@ public:
 
     // CXFFMovieProvider: pictures of decoders and of sources that draw their own frames.
     void movieMediaEffectImage(CXMovieDecoder* movie, const CIImage& picture) override;
-    // Waits (0.01 s steps) for a free context, draws into it and queues it for writing; returns
-    // without drawing when the encode is cancelled or over.
+    // Waits for a free context, draws into it and queues it for writing; returns without drawing
+    // when the encode is cancelled or over.
     void fillImageBufferWithBlock(const std::function<void(QImage& context)>& block) override;
     // The picture stretched over the whole context on black; no picture (or one narrower than a
     // pixel) gives a black frame.
@@ -115,8 +120,10 @@ private:
     void joinEncodeThread();
     void fail(const QString& message);
     bool stopDrawing() const;
-    // Sleeps up to the time unless a frame is queued for writing or the encode stops.
-    void waitForFrame(int milliseconds);
+    // Until a frame is queued for writing or the encode stops; the time counts as waiting.
+    void waitForFrame();
+    // After a change of status, failure or end that a waiting thread must see.
+    void wakeWaiters();
 
     VCVideoConverterDelegate* delegate_ = nullptr;
     QString path_;
@@ -150,8 +157,9 @@ private:
     bool committed_ = false;
     QString errorMessage_;
 
-    std::mutex frameMutex_;
-    std::condition_variable frameReady_;
+    // Paused encodes and waiters on the end sleep on this condition.
+    std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
 
     // The encode thread: its handle is stored by the thread that starts the encode, after the
     // thread runs, and taken by the main thread once it ends; threadMutex_ orders the two.
