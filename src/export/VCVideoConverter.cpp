@@ -4,6 +4,7 @@
 #include "export/ExportFiles.h"
 #include "export/ExportLog.h"
 #include "model/FileManagerExtention.h"
+#include "picture/BandPool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,9 @@ int drawThreads()
 
 } // namespace
 
-VCVideoConverter::VCVideoConverter() : drawer_(CIContext::context(CIContext::Options{drawThreads()}))
+VCVideoConverter::VCVideoConverter()
+    : drawer_(CIContext::context(CIContext::Options{drawThreads()})),
+      converters_(std::make_unique<picture::detail::BandPool>(kConvertThreads))
 {
 }
 
@@ -45,6 +48,7 @@ VCVideoConverter::~VCVideoConverter()
     wakeWaiters();
     joinEncodeThread();
     imagePool_.clearPool();
+    frameQueue_.clear();
 }
 
 QString VCVideoConverter::errorMessage() const
@@ -143,6 +147,7 @@ void VCVideoConverter::fail(const QString& message)
 void VCVideoConverter::wakeWaiters()
 {
     imagePool_.wakeWaiters();
+    frameQueue_.wakeWaiters();
     {
         std::lock_guard lock(stateMutex_);
     }
@@ -215,8 +220,18 @@ bool VCVideoConverter::openOutput()
     if (audio)
         audioRate_.store(audioInputFormat_.sample_rate);
     if (video) {
-        for (int i = 0; i < kMaxPendingFrames; ++i)
+        for (int i = 0; i < kDrawingContexts; ++i)
             imagePool_.appendFreeImageContext(output->createCGContext());
+        for (int i = 0; i < kMaxPendingFrames; ++i)
+            frameQueue_.appendFree(output->createVideoFrame());
+        if (imagePool_.freeCount() != kDrawingContexts || frameQueue_.freeCount() != kMaxPendingFrames) {
+            output->stopOutput();
+            QFile::remove(tempPath_);
+            imagePool_.clearPool();
+            frameQueue_.clear();
+            fail(QStringLiteral("no memory for the frame buffers of %1").arg(path_));
+            return false;
+        }
     }
     movieOutput_ = std::move(output);
     hasVideo_.store(video);
@@ -255,7 +270,7 @@ void VCVideoConverter::waitForFrame()
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         }
     } count{start, pictureWaitMicroseconds_};
-    imagePool_.waitForBufferedImageContext([this] { return statusType_.load() == Canceled || failed_.load(); });
+    frameQueue_.waitForBuffered([this] { return statusType_.load() == Canceled || failed_.load(); });
 }
 
 void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels)
@@ -301,10 +316,10 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
                                                     / static_cast<double>(std::max<int64_t>(total, 1))
                                                     * static_cast<double>(trimDuration));
         bool wroteFrame = false;
-        if (CGContextRef context = imagePool_.getBufferedImageContext()) {
-            if (!movieOutput_->writeCGContext(*context))
+        if (CXVideoFrameRef frame = frameQueue_.takeBuffered()) {
+            if (!movieOutput_->writeVideoFrame(*frame))
                 fail(QStringLiteral("a frame could not be encoded"));
-            imagePool_.appendFreeImageContext(context);
+            frameQueue_.appendFree(frame);
             --pending;
             wroteFrame = true;
             if (failed_.load())
@@ -364,6 +379,7 @@ void VCVideoConverter::closeOutput()
     if (movieOutput_ && !movieOutput_->stopOutput() && statusType_.load() != Canceled)
         fail(QStringLiteral("the end of the movie could not be written"));
     imagePool_.clearPool();
+    frameQueue_.clear();
     const bool wrote = movieOutput_ != nullptr;
     movieOutput_.reset();
     if (wrote && !tempPath_.isEmpty() && !path_.isEmpty() && statusType_.load() != Canceled && !failed_.load()) {
@@ -430,16 +446,28 @@ void VCVideoConverter::movieMediaEffectImage(CXMovieDecoder* movie, const CIImag
 
 void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage& context)>& block)
 {
-    CGContextRef context = imagePool_.waitForFreeImageContext([this] { return stopDrawing(); });
-    if (!context)
+    const auto stop = [this] { return stopDrawing(); };
+    // A request is made only while a picture of the queue is free, so this wait is short.
+    CXVideoFrameRef frame = frameQueue_.waitForFree(stop);
+    if (!frame)
         return;
-    if (stopDrawing()) {
+    CGContextRef context = imagePool_.waitForFreeImageContext(stop);
+    if (!context || stopDrawing()) {
         imagePool_.appendFreeImageContext(context);
+        frameQueue_.appendFree(frame);
         return;
     }
     if (block)
         block(*context);
-    imagePool_.appendBufferedImageContext(context);
+    // Converted here, beside the encoder: the queue then holds finished pictures.
+    const bool converted = frame->convertFrom(*context, converters_.get());
+    imagePool_.appendFreeImageContext(context);
+    if (!converted) {
+        frameQueue_.appendFree(frame);
+        fail(QStringLiteral("a frame could not be converted for the encoder"));
+        return;
+    }
+    frameQueue_.appendBuffered(frame);
 }
 
 void VCVideoConverter::drawImage(const CIImage& picture, QImage& context) const

@@ -1,9 +1,12 @@
 #pragma once
 // The encoder: writes one movie file from a list of inputs, one after another, on a thread of its
 // own. Audio goes in chunks of 1024 sample frames interleaved with the pictures so that video
-// leads audio by at most one second; at most 4 picture requests (kMaxPendingFrames) are pending,
-// one per context of the image pool. The file is written to a scratch file and moved to the output path only after
-// an encode that was neither cancelled nor failed, and never over an existing file.
+// leads audio by at most one second. Pictures are drawn into a few contexts of the image pool
+// and converted there, on the drawing side, into a queue of finished pictures that the encode
+// thread only hands on; at most kMaxPendingFrames requests are pending, one per picture of that
+// queue, so the drawing side can work far enough ahead that the encoder does not wait for it.
+// The file is written to a scratch file and moved to the output path only after an encode that
+// was neither cancelled nor failed, and never over an existing file.
 #include "corvix/CXFFMovieFileOutput.h"
 #include "corvix/CXFormat.h"
 #include "corvix/CXMovieDecoder.h"
@@ -22,6 +25,9 @@
 #include <vector>
 
 class VCVideoConverter;
+namespace picture::detail {
+class BandPool;
+}
 
 class VCVideoConverterDelegate {
 public:
@@ -37,7 +43,10 @@ enum class VCConvertResult { None, Succeeded, Failed, Cancelled };
 class VCVideoConverter : public CXFFMovieProvider {
 public:
     static constexpr int kChunkFrames = 1024;
-    static constexpr int kMaxPendingFrames = 4;
+    // A converted 1280 x 720 picture is 1.4 MB; a context 3.7 MB.
+    static constexpr int kMaxPendingFrames = 16;
+    static constexpr int kDrawingContexts = 2;
+    static constexpr int kConvertThreads = 3;
 
     enum Status : int64_t { Ready = 1, Paused = 2, Running = 4, Canceled = 8, Finished = 16 };
 
@@ -91,6 +100,7 @@ public:
     int64_t currentMovieIndex() const { return currentMovieIndex_.load(); }
     double pictureWaitSeconds() const { return static_cast<double>(pictureWaitMicroseconds_.load()) / 1e6; }
     VCImagePool& imagePool() { return imagePool_; }
+    VCFrameQueue& frameQueue() { return frameQueue_; }
 
     // CXFFMovieProvider: pictures of decoders and of sources that draw their own frames.
     void movieMediaEffectImage(CXMovieDecoder* movie, const CIImage& picture) override;
@@ -133,7 +143,9 @@ private:
     std::unique_ptr<CXFFMovieFileOutput> movieOutput_;
     CXFFAudioFormat audioInputFormat_{};
     VCImagePool imagePool_;
+    VCFrameQueue frameQueue_;
     std::unique_ptr<CIContext> drawer_;
+    std::unique_ptr<picture::detail::BandPool> converters_;
 
     std::atomic<int64_t> statusType_{Ready};
     std::atomic<int64_t> duration_{1};

@@ -8,12 +8,14 @@
 #include "ExportFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -62,6 +64,32 @@ TEST(VCImagePoolTest, ListsAreFirstInFirstOutAndIgnoreNull)
     EXPECT_EQ(pool.bufferedCount(), 0u);
 }
 
+// Waiters sleep on the lists' conditions: an append or a stop (a cancel) wakes them at once.
+TEST(VCImagePoolTest, WaitersWakeOnAnAppendOrAStop)
+{
+    VCImagePool pool;
+    const CGContextRef context = makeContext();
+    std::atomic<bool> stop{false};
+    CGContextRef taken;
+    std::thread taker([&] { taken = pool.waitForFreeImageContext([&] { return stop.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pool.appendFreeImageContext(context);
+    taker.join();
+    EXPECT_EQ(taken, context);
+
+    bool sawFrame = true;
+    std::thread writer([&] { sawFrame = pool.waitForBufferedImageContext([&] { return stop.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QElapsedTimer clock;
+    clock.start();
+    stop.store(true);
+    pool.wakeWaiters();
+    writer.join();
+    EXPECT_FALSE(sawFrame);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(pool.waitForFreeImageContext([&] { return stop.load(); }), nullptr);
+}
+
 TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
 {
     VCImagePool pool;
@@ -69,9 +97,10 @@ TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
         pool.appendFreeImageContext(makeContext());
     constexpr int kFrames = 20000;
     std::atomic<int> drawn{0};
+    const auto never = [] { return false; };
     std::thread drawer([&] {
         while (drawn.load() < kFrames) {
-            if (CGContextRef c = pool.getFreeImageContext()) {
+            if (CGContextRef c = pool.waitForFreeImageContext(never)) {
                 pool.appendBufferedImageContext(c);
                 ++drawn;
             }
@@ -79,6 +108,7 @@ TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
     });
     int written = 0;
     while (written < kFrames) {
+        pool.waitForBufferedImageContext(never);
         if (CGContextRef c = pool.getBufferedImageContext()) {
             pool.appendFreeImageContext(c);
             ++written;
