@@ -220,18 +220,25 @@ bool VCVideoConverter::openOutput()
     if (audio)
         audioRate_.store(audioInputFormat_.sample_rate);
     if (video) {
+        // All made before any is handed out: a drawing thread may take one at once.
+        std::vector<CGContextRef> contexts;
+        std::vector<CXVideoFrameRef> pictures;
         for (int i = 0; i < kDrawingContexts; ++i)
-            imagePool_.appendFreeImageContext(output->createCGContext());
+            contexts.push_back(output->createCGContext());
         for (int i = 0; i < kMaxPendingFrames; ++i)
-            frameQueue_.appendFree(output->createVideoFrame());
-        if (imagePool_.freeCount() != kDrawingContexts || frameQueue_.freeCount() != kMaxPendingFrames) {
+            pictures.push_back(output->createVideoFrame());
+        const auto isNull = [](const auto& buffer) { return !buffer; };
+        if (std::any_of(contexts.begin(), contexts.end(), isNull)
+            || std::any_of(pictures.begin(), pictures.end(), isNull)) {
             output->stopOutput();
             QFile::remove(tempPath_);
-            imagePool_.clearPool();
-            frameQueue_.clear();
             fail(QStringLiteral("no memory for the frame buffers of %1").arg(path_));
             return false;
         }
+        for (const auto& context : contexts)
+            imagePool_.appendFreeImageContext(context);
+        for (const auto& picture : pictures)
+            frameQueue_.appendFree(picture);
     }
     movieOutput_ = std::move(output);
     hasVideo_.store(video);
