@@ -276,10 +276,9 @@ void VCVideoConverter::waitForFrame()
     const auto waited =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     pictureWaitMicroseconds_ += waited;
-    // studio.export.debug=true shows where a starved encoder waits.
-    qCDebug(lcExport).noquote() << QStringLiteral("waited %1 ms for frame %2")
-                                       .arg(static_cast<double>(waited) / 1000.0, 0, 'f', 1)
-                                       .arg(movieOutput_ ? movieOutput_->writtenVideoFrames() : 0);
+    qCDebug(lcExportWaits).noquote() << QStringLiteral("waited %1 ms for frame %2")
+                                            .arg(static_cast<double>(waited) / 1000.0, 0, 'f', 1)
+                                            .arg(movieOutput_ ? movieOutput_->writtenVideoFrames() : 0);
 }
 
 void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels)
