@@ -137,6 +137,18 @@ struct SilentInput : VCConverterInput, CXMovieDecoder {
     void decodeImageAtTime(int64_t, CXFFMovieProvider*, bool) override {}
 };
 
+// 64 x 48 h264 at 30 fps, without sound.
+CXFFMovieFileOutputFormat smallVideoFormat()
+{
+    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
+    format.width = 64;
+    format.height = 48;
+    format.video_codec = cx_get_codec_id_by_name("h264");
+    format.framerate = 30;
+    format.sample_rate = 0;
+    return format;
+}
+
 } // namespace
 
 // A paused encoder writes nothing, so the drawing side runs out of free pictures and waits; a
@@ -145,12 +157,7 @@ TEST(VCVideoConverterTest, CancelEndsAPausedEncodeAndADrawingWait)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
-    format.width = 64;
-    format.height = 48;
-    format.video_codec = cx_get_codec_id_by_name("h264");
-    format.framerate = 30;
-    format.sample_rate = 0;
+    const CXFFMovieFileOutputFormat format = smallVideoFormat();
     auto encoder = std::make_unique<VCVideoConverter>();
     encoder->setPath(QDir(dir.path()).filePath(QStringLiteral("out.mov")));
     encoder->setMovieOutputFormat(format);
@@ -232,13 +239,8 @@ TEST(VCVideoConverterTest, FramesDrawnOnTwoThreadsAreWrittenInTurnOrder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
-    format.width = 64;
-    format.height = 48;
-    format.video_codec = cx_get_codec_id_by_name("h264");
+    CXFFMovieFileOutputFormat format = smallVideoFormat();
     format.video_bitrate = 2000 * 1000;
-    format.framerate = 30;
-    format.sample_rate = 0;
     const QString out = QDir(dir.path()).filePath(QStringLiteral("turns.mov"));
     VCVideoConverter encoder;
     encoder.setPath(out);
