@@ -109,6 +109,8 @@ void PhotoImportWork::start()
                 m_place(*this, std::move(slot.entry));
         } else {
             logSkipped(m_paths[i], slot.why);
+            if (m_skipped)
+                m_skipped(*this);
         }
         m_progress.store(double(i + 1) / double(count));
     }

@@ -90,7 +90,14 @@ QImage PhotoItemView::getDrawImage() const
 
 void PhotoItemView::drawRect(const Rect&, QPainter& painter)
 {
-    const Rect b = bounds();
+    drawImageInRect(painter, bounds());
+}
+
+void PhotoItemView::drawImageInRect(QPainter& painter, const Rect& rect) const
+{
+    painter.save();
+    painter.translate(rect.origin.x, rect.origin.y);
+    const Rect b = makeRect(0, 0, rect.size.width, rect.size.height);
     const QImage picture = getDrawImage();
     if (!picture.isNull()) {
         const Rect inset = makeRect(2, 2, b.size.width - 4, b.size.height - 4);
@@ -110,6 +117,7 @@ void PhotoItemView::drawRect(const Rect&, QPainter& painter)
         painter.strokePath(outline, QPen(TimelineDrawing::chosenColor(), 3));
     if (m_model && m_model->isAccept_())
         painter.strokePath(outline, QPen(TimelineDrawing::acceptColor(), 4));
+    painter.restore();
 }
 
 void PhotoItemView::mouseDown(const MouseEvent& event)
