@@ -35,7 +35,8 @@ void PhotoLineViewController::drawInsertLineAtNum(int n)
         x = previous.origin.x + previous.size.width + gap;
     }
     if (m_insertLineDrawView) {
-        m_insertLineDrawView->setFrameOrigin(makePoint(x - 1, 0));
+        // As high as the track, whatever its height became since the marker was made.
+        m_insertLineDrawView->setFrame(makeRect(x - 1, 0, 2, view()->frame().size.height));
         if (n >= 0) {
             m_insertLineDrawView->raise(); // above the entries
             m_insertLineDrawView->show();
