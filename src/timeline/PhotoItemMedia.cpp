@@ -11,9 +11,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -49,27 +50,37 @@ bool createExclusively(const QString& path, QString* error)
     return false;
 }
 
-// Writes a new file that replaces the reserved one by a rename once it is whole.
-bool writeInto(const QString& reserved, QString* error, const std::function<bool(QIODevice&, QString&)>& write)
-{
-    QSaveFile out(reserved);
-    QString why;
-    if (!out.open(QIODevice::WriteOnly))
-        why = out.errorString();
-    else if (!write(out, why))
-        out.cancelWriting();
-    else if (!out.commit())
-        why = out.errorString();
-    else
-        return true;
-    if (error)
-        *error = why;
-    return false;
-}
-
 QString scratchNameBeside(const QString& path)
 {
     return path + QStringLiteral(".part-%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+}
+
+// Writes a new file (created exclusively beside it) that replaces the reserved one by a rename
+// once it is whole. Not synced to disk: the temporary folder is emptied at every launch, and a
+// project's own copies are made when it is saved.
+bool writeInto(const QString& reserved, QString* error, const std::function<bool(QIODevice&, QString&)>& write)
+{
+    const QString scratch = scratchNameBeside(reserved);
+    QFile out(scratch);
+    QString why;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        why = out.errorString();
+    } else if (write(out, why)) {
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            why = out.errorString();
+        else if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(reserved).constData()) == 0)
+            return true;
+        else
+            why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (why.isEmpty())
+        why = QStringLiteral("write failed");
+    out.close();
+    QFile::remove(scratch);
+    if (error)
+        *error = why;
+    return false;
 }
 
 } // namespace
@@ -118,6 +129,26 @@ bool linkOrCopyInto(const QString& source, const QString& reserved, bool tryLink
         return false;
     }
     return writeInto(reserved, error, [&](QIODevice& out, QString& why) {
+        // In the kernel first: no trip of the bytes through this process.
+        if (auto* file = qobject_cast<QFileDevice*>(&out); file && file->handle() >= 0 && in.handle() >= 0) {
+            off_t copied = 0;
+            const off_t size = in.size();
+            while (copied < size) {
+                const ssize_t n = ::copy_file_range(in.handle(), nullptr, file->handle(), nullptr,
+                                                    std::size_t(size - copied), 0);
+                if (n <= 0)
+                    break;
+                copied += n;
+            }
+            if (copied == size && ::lseek(in.handle(), 0, SEEK_CUR) == size)
+                return true;
+            // Not supported here (or cut short): start again through a buffer.
+            if (!in.seek(0) || ::lseek(in.handle(), 0, SEEK_SET) != 0 || !file->resize(0)
+                || ::lseek(file->handle(), 0, SEEK_SET) != 0) {
+                why = QStringLiteral("could not restart the copy");
+                return false;
+            }
+        }
         QByteArray chunk;
         while (!(chunk = in.read(1 << 20)).isEmpty()) {
             if (out.write(chunk) != chunk.size()) {
@@ -237,10 +268,15 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
             QFile::remove(copy);
             return std::nullopt;
         }
-        PhotoCopies result{copy, copy};
-        if (!preview.isEmpty())
-            result.smallPath = writeSmallCopy(copy, folder,
-                                              read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read);
+        PhotoCopies result{copy, copy, {}};
+        if (preview.isEmpty()) {
+            result.smallPicture = read;
+        } else {
+            const QImage small = read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read;
+            result.smallPath = writeSmallCopy(copy, folder, small);
+            if (result.smallPath != copy)
+                result.smallPicture = small;
+        }
         return result;
     }
 
@@ -270,7 +306,7 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
         QFile::remove(copy);
         return std::nullopt;
     }
-    PhotoCopies result{copy, copy};
+    PhotoCopies result{copy, copy, {}};
     const QImage copied = written ? image : QImage(copy);
     const QSize small = smallCopySize(written ? QSizeF(W, H) : pointSizeOfImage(copied));
     if (!small.isEmpty())

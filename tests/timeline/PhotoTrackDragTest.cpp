@@ -101,8 +101,8 @@ protected:
     {
         const auto info = templates.store().informationOfQuartzType(kind, name);
         EXPECT_TRUE(info.has_value()) << name.toStdString();
-        return dragOf(kQuartzPreviewDragType, QuartzPreviewDrag::dragDataOfInformation(info.value_or(QVariantMap{})),
-                      x, y);
+        return dragOf(kQuartzPreviewDragType, QuartzPreviewDrag::dragDataOfInformation(info.value_or(QVariantMap{})), x,
+                      y);
     }
     QString firstNameOfKind(int kind)
     {
@@ -375,7 +375,7 @@ TEST_F(PhotoTrackDragTest, TilesAndEntriesDroppedIntoAnotherSegment)
 {
     std::vector<std::shared_ptr<PhotoLineItem>> photos;
     for (int i = 0; i < 4; ++i)
-        photos.push_back(photoItem(3)); // X, Y, P, Q
+        photos.push_back(photoItem(3));                    // X, Y, P, Q
     auto target = segmentEntry({photos[0], photos[1]}, 3); // at 4: tiles at 4, 76; 150 wide
     auto source = segmentEntry({photos[2], photos[3]}, 3);
     track.insertTemplateItems({target, source}, -1);
@@ -504,7 +504,8 @@ TEST_F(PhotoTrackDragTest, DragDataThatDoesNotNameTheChosenItemsNowChangesNothin
         {"garbage", entriesType, QByteArray(300, '\x7f')},
         {"a huge blob", entriesType, QByteArray(10 * 1024 * 1024, 'b')},
         {"not a dictionary", entriesType, KeyedArchiver::archivedData(QVariantList{0, 2})},
-        {"tiles of a missing entry", tilesType, archive({{"PhotosGragInfo", QVariantList{0}}, {"TemplateLocalNum", 9}})},
+        {"tiles of a missing entry", tilesType,
+         archive({{"PhotosGragInfo", QVariantList{0}}, {"TemplateLocalNum", 9}})},
         {"tiles of no entry", tilesType, archive({{"PhotosGragInfo", QVariantList{0}}, {"TemplateLocalNum", -1}})},
         {"tiles out of range", tilesType, archive({{"PhotosGragInfo", QVariantList{0, 5}}, {"TemplateLocalNum", 4}})},
         {"tiles not chosen", tilesType, archive({{"PhotosGragInfo", QVariantList{1}}, {"TemplateLocalNum", 4}})},
