@@ -15,34 +15,6 @@ namespace {
 
 const char* kRouterName = "appkit_DragRouter";
 
-// DraggingInfo over a Qt drag event.
-class QtDraggingInfo : public DraggingInfo {
-public:
-    QtDraggingInfo(const QDropEvent* e, const QWidget* window)
-        : m_pasteboard(Pasteboard::fromMimeData(e->mimeData())),
-          m_location(fromQPointF(e->position(), window->height())),
-          m_fromThisProcess(e->source() != nullptr || DragSession::isDragFromThisProcess(e->mimeData()))
-    {
-        const Qt::DropActions a = e->possibleActions();
-        if (a & Qt::CopyAction)
-            m_mask |= DragOperationCopy | DragOperationGeneric;
-        if (a & Qt::MoveAction)
-            m_mask |= DragOperationMove | DragOperationPrivate;
-        if (a & Qt::LinkAction)
-            m_mask |= DragOperationLink;
-    }
-    const Pasteboard& draggingPasteboard() const override { return m_pasteboard; }
-    Point draggingLocation() const override { return m_location; }
-    bool draggingSourceIsThisProcess() const override { return m_fromThisProcess; }
-    unsigned draggingSourceOperationMask() const override { return m_mask; }
-
-private:
-    Pasteboard m_pasteboard;
-    Point m_location;
-    bool m_fromThisProcess;
-    unsigned m_mask = 0;
-};
-
 Qt::DropAction toQtAction(unsigned op, Qt::DropActions possible)
 {
     if ((op & DragOperationMove) && (possible & Qt::MoveAction))
@@ -67,12 +39,26 @@ std::vector<DragRouter*>& routers()
 
 } // namespace
 
+// The drag's information as values: a copy of another's, or read from a Qt drag event.
 class DragRouter::StoredDraggingInfo : public DraggingInfo {
 public:
     explicit StoredDraggingInfo(const DraggingInfo& info)
         : m_pasteboard(info.draggingPasteboard()), m_location(info.draggingLocation()),
           m_fromThisProcess(info.draggingSourceIsThisProcess()), m_mask(info.draggingSourceOperationMask())
     {
+    }
+    StoredDraggingInfo(const QDropEvent* e, const QWidget* window)
+        : m_pasteboard(Pasteboard::fromMimeData(e->mimeData())),
+          m_location(fromQPointF(e->position(), window->height())),
+          m_fromThisProcess(e->source() != nullptr || DragSession::isDragFromThisProcess(e->mimeData())), m_mask(0)
+    {
+        const Qt::DropActions a = e->possibleActions();
+        if (a & Qt::CopyAction)
+            m_mask |= DragOperationCopy | DragOperationGeneric;
+        if (a & Qt::MoveAction)
+            m_mask |= DragOperationMove | DragOperationPrivate;
+        if (a & Qt::LinkAction)
+            m_mask |= DragOperationLink;
     }
     const Pasteboard& draggingPasteboard() const override { return m_pasteboard; }
     Point draggingLocation() const override { return m_location; }
@@ -234,7 +220,7 @@ bool DragRouter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
-        const QtDraggingInfo info(e, m_window);
+        const StoredDraggingInfo info(e, m_window);
         const Qt::DropAction action = toQtAction(dragMoved(info), e->possibleActions());
         if (action == Qt::IgnoreAction) {
             // Keep receiving moves so that another view can still take the drag.
@@ -258,7 +244,7 @@ bool DragRouter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(event);
-        const QtDraggingInfo info(e, m_window);
+        const StoredDraggingInfo info(e, m_window);
         const unsigned answer = m_target ? m_lastAnswer : DragOperationNone;
         if (dragDropped(info)) {
             e->setDropAction(toQtAction(answer, e->possibleActions()));

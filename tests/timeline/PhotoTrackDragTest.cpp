@@ -45,18 +45,7 @@ protected:
         waitForImports();
     }
 
-    bool waitForImports(int timeoutMs = 60000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (track.runningImports() == 0 && runningDetachedThreads() == 0) {
-                QCoreApplication::processEvents();
-                return true;
-            }
-        }
-        return false;
-    }
+    bool waitForImports(int timeoutMs = 60000) { return timelinetest::waitForImports(track, timeoutMs); }
 
     // Single entries of the widths, laid out from x = 4 (10 apart without transitions).
     PhotoLineModel::Entries entries(const std::vector<double>& widths)
