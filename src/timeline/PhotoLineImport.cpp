@@ -153,7 +153,7 @@ void PhotoLineViewController::placeImportedTile(Import& import, const std::share
     target->insertLoadedPhotoItems({tile}, p);
     import.insertPort = p + 1;
     import.tookFile = true;
-    syncViews();
+    refreshTemplateItemPoint(); // the entry grew: the entries after it move along
 }
 
 void PhotoLineViewController::finishImport(const PhotoImportWork& work)
