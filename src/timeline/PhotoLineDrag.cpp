@@ -7,6 +7,7 @@
 #include "timeline/PhotoImportWork.h"
 #include "timeline/PhotoLineBackView.h"
 #include "timeline/PhotoTemplateView.h"
+#include "timeline/TimelineDrawing.h"
 
 #include <QPainter>
 
@@ -177,22 +178,15 @@ QImage PhotoLineViewController::getDragTemplatePhotoImage()
 {
     const auto& chosen = m_model.aryChooseTemplateItems();
     const auto [lo, hi] = chosenSpan(chosen);
-    const double width = hi - lo, height = PhotoTemplateModel::kEntryHeight;
-    if (width < 1)
+    if (lo < 0)
         return {};
-    QImage picture(int(std::ceil(width)), int(height), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.translate(0, picture.height()); // bottom-left, as the entries draw
-        painter.scale(1, -1);
+    return TimelineDrawing::dragPicture(makeSize(hi - lo, PhotoTemplateModel::kEntryHeight), [&](QPainter& painter) {
         for (const auto& entry : chosen) {
             const Rect f = entry->frame();
             if (PhotoTemplateView* v = viewForTemplate(entry.get()))
                 v->drawImageInRect(painter, makeRect(f.origin.x - lo, 0, f.size.width, f.size.height));
         }
-    }
-    return PhotoTemplateView::dragPictureAtOpacity(picture);
+    });
 }
 
 float PhotoLineViewController::getDragTemplatePhotoPointX(const PhotoTemplateModel* entry)

@@ -63,36 +63,6 @@ PhotoItemView* PhotoTemplateView::tileView(const PhotoItemModel* tile) const
     return nullptr;
 }
 
-namespace {
-
-// A picture of the size for a bottom-left painter.
-QImage clearPicture(const Size& size)
-{
-    QImage image(int(std::ceil(size.width)), int(std::ceil(size.height)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-void flip(QPainter& painter, int height)
-{
-    painter.translate(0, height);
-    painter.scale(1, -1);
-}
-
-} // namespace
-
-QImage PhotoTemplateView::dragPictureAtOpacity(const QImage& picture)
-{
-    if (picture.isNull())
-        return {};
-    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    QPainter p(&faded);
-    p.setOpacity(0.7);
-    p.drawImage(0, 0, picture);
-    return faded;
-}
-
 void PhotoTemplateView::drawImageInRect(QPainter& painter, const Rect& q)
 {
     if (!m_model)
@@ -140,20 +110,15 @@ QImage PhotoTemplateView::getDragImage()
         if (hi < 0 || f.origin.x + f.size.width > hi)
             hi = f.origin.x + f.size.width;
     }
-    const Size size = makeSize(hi - lo, bounds().size.height);
-    if (size.width < 1 || size.height < 1)
+    if (lo < 0)
         return {};
-    QImage picture = clearPicture(size);
-    {
-        QPainter painter(&picture);
-        flip(painter, picture.height());
+    return TimelineDrawing::dragPicture(makeSize(hi - lo, bounds().size.height), [&](QPainter& painter) {
         for (const auto& tile : m_model->aryChoosePhotoItems()) {
             const Rect f = tile->frame();
             if (const PhotoItemView* v = tileView(tile.get()))
                 v->drawImageInRect(painter, makeRect(f.origin.x - lo, f.origin.y, f.size.width, f.size.height));
         }
-    }
-    return dragPictureAtOpacity(picture);
+    });
 }
 
 void PhotoTemplateView::syncDraggedTypes()

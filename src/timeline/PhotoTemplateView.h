@@ -26,8 +26,6 @@ public:
     void drawImageInRect(QPainter& painter, const Rect& rect);
     // The tiles' drag picture: the chosen tiles at 70 % opacity; null when none is chosen.
     QImage getDragImage();
-    // A drag picture drawn whole at 70 % opacity.
-    static QImage dragPictureAtOpacity(const QImage& picture);
     // Registers the drag types the entry's kind takes (a single entry only templates).
     void syncDraggedTypes();
 

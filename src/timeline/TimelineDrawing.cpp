@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace TimelineDrawing {
 
 QPainterPath roundedRect(const Rect& rect, double radius)
@@ -11,6 +13,26 @@ QPainterPath roundedRect(const Rect& rect, double radius)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), radius, radius);
     return path;
+}
+
+QImage dragPicture(const Size& size, const std::function<void(QPainter&)>& draw)
+{
+    if (!(size.width >= 1) || !(size.height >= 1) || size.width > 1e5 || size.height > 1e5)
+        return {};
+    QImage picture(int(std::ceil(size.width)), int(std::ceil(size.height)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.translate(0, picture.height());
+        painter.scale(1, -1);
+        draw(painter);
+    }
+    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.7);
+    painter.drawImage(0, 0, picture);
+    return faded;
 }
 
 QImage videoBackImage()

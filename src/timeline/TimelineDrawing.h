@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <functional>
+
+class QPainter;
 
 namespace TimelineDrawing {
 
@@ -23,6 +26,10 @@ inline QColor grey(double level)
 }
 
 QPainterPath roundedRect(const Rect& rect, double radius);
+
+// A drag picture of the size: what draw paints with a bottom-left painter, laid whole at 70 %
+// opacity over transparency. Null for a size below 1 x 1.
+QImage dragPicture(const Size& size, const std::function<void(QPainter&)>& draw);
 
 // The film-strip edge of clip tiles: "VideoBack.png" from the resources, else one drawn here.
 QImage videoBackImage();
