@@ -113,6 +113,9 @@ void DVDExporter::startWorkflow(const QString& videoPath, const QString& folder,
         return;
     }
     title->setOutputTitleFile(videoPath);
+    // The menu's button reads the name the user gave the disc, not the rendered file's.
+    if (!name.trimmed().isEmpty())
+        title->setName(name);
     dvd_->setTitles({title});
     dvd_->updateDVDMenu();
 

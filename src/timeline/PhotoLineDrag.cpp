@@ -180,7 +180,7 @@ QImage PhotoLineViewController::getDragTemplatePhotoImage()
     const auto [lo, hi] = chosenSpan(chosen);
     if (lo < 0)
         return {};
-    return TimelineDrawing::dragPicture(makeSize(hi - lo, PhotoTemplateModel::kEntryHeight), [&](QPainter& painter) {
+    return TimelineDrawing::dragPicture(hi - lo, PhotoTemplateModel::kEntryHeight, [&](QPainter& painter) {
         for (const auto& entry : chosen) {
             const Rect f = entry->frame();
             if (PhotoTemplateView* v = viewForTemplate(entry.get()))

@@ -112,7 +112,7 @@ QImage PhotoTemplateView::getDragImage()
     }
     if (lo < 0)
         return {};
-    return TimelineDrawing::dragPicture(makeSize(hi - lo, bounds().size.height), [&](QPainter& painter) {
+    return TimelineDrawing::dragPicture(hi - lo, bounds().size.height, [&](QPainter& painter) {
         for (const auto& tile : m_model->aryChoosePhotoItems()) {
             const Rect f = tile->frame();
             if (const PhotoItemView* v = tileView(tile.get()))
@@ -354,16 +354,5 @@ void PhotoTemplateView::rightMouseDown(const MouseEvent& event)
 
 QMenu* PhotoTemplateView::menuForEvent(const MouseEvent&)
 {
-    if (!m_model)
-        return nullptr;
-    QPointer<PhotoTemplateView> self(this);
-    const auto forward = [self](void (PhotoTemplateModel::*message)()) {
-        return [self, message] {
-            if (self && self->m_model)
-                ((*self->m_model).*message)();
-        };
-    };
-    return TimelineItemInput::photoItemMenu(m_menu, this, m_model->isEditing(),
-                                            forward(&PhotoTemplateModel::editISelectItem),
-                                            forward(&PhotoTemplateModel::deleteSelectItem));
+    return TimelineItemInput::itemMenuForView(this, m_menu, QStringLiteral("Photo Photo Item Menu"));
 }

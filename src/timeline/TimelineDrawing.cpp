@@ -3,7 +3,7 @@
 #include "foundation/Bundle.h"
 
 #include <QPainter>
-
+#include <algorithm>
 #include <cmath>
 
 namespace TimelineDrawing {
@@ -15,23 +15,25 @@ QPainterPath roundedRect(const Rect& rect, double radius)
     return path;
 }
 
-QImage dragPicture(const Size& size, const std::function<void(QPainter&)>& draw)
+QImage dragPicture(double width, double height, const std::function<void(QPainter&)>& drawItems)
 {
-    if (!(size.width >= 1) || !(size.height >= 1) || size.width > 1e5 || size.height > 1e5)
+    constexpr double kMaxWidth = 8192;
+    if (!(width >= 1 && height >= 1))
         return {};
-    QImage picture(int(std::ceil(size.width)), int(std::ceil(size.height)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
+    QImage items(int(std::ceil(std::min(width, kMaxWidth))), int(std::ceil(std::min(height, kMaxWidth))),
+                 QImage::Format_ARGB32_Premultiplied);
+    items.fill(Qt::transparent);
     {
-        QPainter painter(&picture);
-        painter.translate(0, picture.height());
-        painter.scale(1, -1);
-        draw(painter);
+        QPainter p(&items);
+        p.translate(0, items.height());
+        p.scale(1, -1);
+        drawItems(p);
     }
-    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage faded(items.size(), QImage::Format_ARGB32_Premultiplied);
     faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(0.7);
-    painter.drawImage(0, 0, picture);
+    QPainter p(&faded);
+    p.setOpacity(0.7);
+    p.drawImage(0, 0, items);
     return faded;
 }
 

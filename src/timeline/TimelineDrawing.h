@@ -27,9 +27,10 @@ inline QColor grey(double level)
 
 QPainterPath roundedRect(const Rect& rect, double radius);
 
-// A drag picture of the size: what draw paints with a bottom-left painter, laid whole at 70 %
-// opacity over transparency. Null for a size below 1 x 1.
-QImage dragPicture(const Size& size, const std::function<void(QPainter&)>& draw);
+// The picture of a track's chosen items being dragged: w x h (w held to 8192), drawn by
+// drawItems into a painter with a bottom-left origin and y up, the whole at 70 % over
+// transparency. Null when w or h is under 1 or not a number.
+QImage dragPicture(double width, double height, const std::function<void(QPainter&)>& drawItems);
 
 // The film-strip edge of clip tiles: "VideoBack.png" from the resources, else one drawn here.
 QImage videoBackImage();
