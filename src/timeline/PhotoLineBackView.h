@@ -12,11 +12,8 @@
 #include "timeline/PhotoTemplateModel.h"
 #include "timeline/PhotoTrackDrag.h"
 
-#include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <optional>
-#include <vector>
 
 // The checks every drop target of the track makes.
 namespace PhotoTrackDrop {
