@@ -100,15 +100,20 @@ QByteArray BinaryPropertyListWriter::write(const QVariant& root, int maxDepth, Q
     return writer.encode();
 }
 
+quint32 BinaryPropertyListWriter::push(const Object& o)
+{
+    const auto index = quint32(objects_.size());
+    objects_.push_back(o);
+    return index;
+}
+
 quint32 BinaryPropertyListWriter::addString(const QString& s)
 {
     auto it = strings_.constFind(s);
     if (it != strings_.constEnd())
         return it.value();
-    const auto index = quint32(objects_.size());
-    Object o(Kind::String);
-    o.string = s;
-    objects_.push_back(std::move(o));
+    const auto index = push(Object{Kind::String, false, quint32(text_.size())});
+    text_.push_back(s);
     strings_.insert(s, index);
     return index;
 }
@@ -119,26 +124,20 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
         error_ = QStringLiteral("value is nested too deeply for a property list");
         return false;
     }
-    auto push = [this, index](Object&& o) {
-        *index = quint32(objects_.size());
-        objects_.push_back(std::move(o));
-        return true;
-    };
     switch (v.typeId()) {
-    case QMetaType::Bool: {
-        Object o(Kind::Bool);
-        o.flag = v.toBool();
-        return push(std::move(o));
-    }
+    case QMetaType::Bool:
+        *index = push(Object{Kind::Bool, v.toBool()});
+        return true;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::Long:
     case QMetaType::LongLong: {
-        Object o(Kind::Int);
+        Object o{Kind::Int};
         o.integer = v.toLongLong();
-        return push(std::move(o));
+        *index = push(o);
+        return true;
     }
     case QMetaType::UInt:
     case QMetaType::UShort:
@@ -150,61 +149,78 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
             error_ = QStringLiteral("integer too large for a property list");
             return false;
         }
-        Object o(Kind::Int);
+        Object o{Kind::Int};
         o.integer = qint64(u);
-        return push(std::move(o));
+        *index = push(o);
+        return true;
     }
     case QMetaType::Double:
     case QMetaType::Float: {
-        Object o(Kind::Real);
+        Object o{Kind::Real};
         o.real = v.toDouble();
-        return push(std::move(o));
+        *index = push(o);
+        return true;
     }
     case QMetaType::QString:
         *index = addString(v.toString());
         return true;
-    case QMetaType::QByteArray: {
-        Object o(Kind::Data);
-        o.bytes = v.toByteArray();
-        return push(std::move(o));
-    }
+    case QMetaType::QByteArray:
+        *index = push(Object{Kind::Data, false, quint32(data_.size())});
+        data_.push_back(v.toByteArray());
+        return true;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) {
             error_ = QStringLiteral("invalid date");
             return false;
         }
-        Object o(Kind::Date);
+        Object o{Kind::Date};
         o.real = plistSeconds(dt.toMSecsSinceEpoch());
-        return push(std::move(o));
+        *index = push(o);
+        return true;
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         const QVariantList list = v.toList();
-        const auto self = quint32(objects_.size());
-        objects_.emplace_back(Kind::Array);
-        std::vector<quint32> refs(size_t(list.size()));
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (!add(list[i], depth + 1, &refs[size_t(i)]))
+        const quint32 self = push(Object{Kind::Array});
+        // Each item's reference waits on pending_ until the whole list is added: the items'
+        // own containers use (and give back) the part of pending_ above it.
+        const size_t base = pending_.size();
+        for (const QVariant& item : list) {
+            quint32 ref = 0;
+            if (!add(item, depth + 1, &ref))
                 return false;
-        objects_[self].refs = std::move(refs);
+            pending_.push_back(ref);
+        }
+        objects_[self].first = quint32(refs_.size());
+        objects_[self].count = quint32(list.size());
+        refs_.insert(refs_.end(), pending_.begin() + qsizetype(base), pending_.end());
+        pending_.resize(base);
         *index = self;
         return true;
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
         const QVariantMap map = v.toMap();
-        const auto self = quint32(objects_.size());
-        objects_.emplace_back(Kind::Dict);
-        const auto count = size_t(map.size());
-        std::vector<quint32> refs(count * 2);
-        size_t i = 0;
-        for (auto it = map.cbegin(); it != map.cend(); ++it, ++i) {
-            refs[i] = addString(it.key());
-            if (!add(it.value(), depth + 1, &refs[count + i]))
+        const quint32 self = push(Object{Kind::Dict});
+        // Key and value references wait in pairs; the file wants all keys, then all values.
+        const size_t base = pending_.size();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            const quint32 key = addString(it.key());
+            quint32 value = 0;
+            if (!add(it.value(), depth + 1, &value))
                 return false;
+            pending_.push_back(key);
+            pending_.push_back(value);
         }
-        objects_[self].refs = std::move(refs);
+        const size_t pairs = (pending_.size() - base) / 2;
+        objects_[self].first = quint32(refs_.size());
+        objects_[self].count = quint32(pairs);
+        for (size_t i = 0; i < pairs; ++i)
+            refs_.push_back(pending_[base + 2 * i]);
+        for (size_t i = 0; i < pairs; ++i)
+            refs_.push_back(pending_[base + 2 * i + 1]);
+        pending_.resize(base);
         *index = self;
         return true;
     }
@@ -240,30 +256,37 @@ QByteArray BinaryPropertyListWriter::encode() const
         case Kind::Date:
             appendDouble(out, 0x33, o.real);
             break;
-        case Kind::Data:
-            appendMarker(out, 0x40, o.bytes.size());
-            out.append(o.bytes);
+        case Kind::Data: {
+            const QByteArray& bytes = data_[o.first];
+            appendMarker(out, 0x40, bytes.size());
+            out.append(bytes);
             break;
-        case Kind::String:
-            if (isAscii(o.string)) {
-                appendMarker(out, 0x50, o.string.size());
-                out.append(o.string.toLatin1());
+        }
+        case Kind::String: {
+            const QString& text = text_[o.first];
+            if (isAscii(text)) {
+                appendMarker(out, 0x50, text.size());
+                const qsizetype at = out.size();
+                out.resize(at + text.size());
+                char* to = out.data() + at;
+                for (QChar c : text)
+                    *to++ = char(c.unicode());
             } else {
-                appendMarker(out, 0x60, o.string.size());
-                for (QChar c : o.string)
+                appendMarker(out, 0x60, text.size());
+                for (QChar c : text)
                     appendBigEndian(out, c.unicode(), 2);
             }
             break;
+        }
         case Kind::Array:
-            appendMarker(out, 0xA0, qsizetype(o.refs.size()));
-            for (quint32 ref : o.refs)
-                appendBigEndian(out, ref, refWidth);
+        case Kind::Dict: {
+            const bool array = o.kind == Kind::Array;
+            appendMarker(out, array ? 0xA0 : 0xD0, qsizetype(o.count));
+            const quint32 refCount = array ? o.count : 2 * o.count;
+            for (quint32 i = 0; i < refCount; ++i)
+                appendBigEndian(out, refs_[o.first + i], refWidth);
             break;
-        case Kind::Dict:
-            appendMarker(out, 0xD0, qsizetype(o.refs.size() / 2));
-            for (quint32 ref : o.refs)
-                appendBigEndian(out, ref, refWidth);
-            break;
+        }
         }
     }
     const auto tableOffset = quint64(out.size());

@@ -20,25 +20,29 @@ public:
 
 private:
     enum class Kind : unsigned char { Bool, Int, Real, Date, Data, String, Array, Dict };
+    // Small and free of members that allocate: a save writes tens of thousands of them.
     struct Object {
-        explicit Object(Kind k) : kind(k) {}
         Kind kind;
         bool flag = false;  // Bool's value
+        quint32 first = 0;  // String, Data: index into text_ / data_; Array, Dict: into refs_
+        quint32 count = 0;  // Array: items; Dict: pairs (the keys' indexes, then the values')
         qint64 integer = 0; // Int's value
         double real = 0;    // Real's and Date's value
-        QByteArray bytes;   // Data's bytes
-        QString string;     // String's text
-        // Array: the items' indexes; Dict: the keys' indexes, then the values'.
-        std::vector<quint32> refs;
     };
 
     explicit BinaryPropertyListWriter(int maxDepth) : maxDepth_(maxDepth) {}
     bool add(const QVariant& v, int depth, quint32* index);
+    quint32 push(const Object& o);
     quint32 addString(const QString& s);
     QByteArray encode() const;
 
     int maxDepth_;
     QString error_;
     std::vector<Object> objects_;
+    std::vector<quint32> refs_;
+    // The references of the containers being added, innermost last.
+    std::vector<quint32> pending_;
+    std::vector<QString> text_;
+    std::vector<QByteArray> data_;
     QHash<QString, quint32> strings_;
 };
