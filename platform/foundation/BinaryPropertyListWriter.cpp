@@ -97,7 +97,15 @@ QByteArray BinaryPropertyListWriter::write(const QVariant& root, int maxDepth, Q
             *error = writer.error_;
         return {};
     }
-    return writer.encode();
+    return writer.encode(top);
+}
+
+BinaryPropertyListWriter::BinaryPropertyListWriter(int maxDepth) : maxDepth_(maxDepth)
+{
+    objects_.reserve(1024);
+    refs_.reserve(1024);
+    pending_.reserve(256);
+    strings_.reserve(256);
 }
 
 quint32 BinaryPropertyListWriter::push(const Object& o)
@@ -107,14 +115,91 @@ quint32 BinaryPropertyListWriter::push(const Object& o)
     return index;
 }
 
-quint32 BinaryPropertyListWriter::addString(const QString& s)
+quint32 BinaryPropertyListWriter::addBool(bool value)
 {
-    auto it = strings_.constFind(s);
+    return push(Object{Kind::Bool, value});
+}
+
+quint32 BinaryPropertyListWriter::addInteger(qint64 value)
+{
+    Object o{Kind::Int};
+    o.integer = value;
+    return push(o);
+}
+
+quint32 BinaryPropertyListWriter::addReal(double value)
+{
+    Object o{Kind::Real};
+    o.real = value;
+    return push(o);
+}
+
+quint32 BinaryPropertyListWriter::addData(const QByteArray& value)
+{
+    const quint32 index = push(Object{Kind::Data, false, quint32(data_.size())});
+    data_.push_back(value);
+    return index;
+}
+
+quint32 BinaryPropertyListWriter::addString(const QString& value)
+{
+    auto it = strings_.constFind(value);
     if (it != strings_.constEnd())
         return it.value();
-    const auto index = push(Object{Kind::String, false, quint32(text_.size())});
-    text_.push_back(s);
-    strings_.insert(s, index);
+    const quint32 index = push(Object{Kind::String, false, quint32(text_.size())});
+    text_.push_back(value);
+    strings_.insert(value, index);
+    return index;
+}
+
+bool BinaryPropertyListWriter::addDate(const QDateTime& value, quint32* ref)
+{
+    if (!value.isValid()) {
+        error_ = QStringLiteral("invalid date");
+        return false;
+    }
+    Object o{Kind::Date};
+    o.real = plistSeconds(value.toMSecsSinceEpoch());
+    *ref = push(o);
+    return true;
+}
+
+void BinaryPropertyListWriter::appendEntry(quint32 key, quint32 value)
+{
+    pending_.push_back(key);
+    pending_.push_back(value);
+}
+
+void BinaryPropertyListWriter::setEntry(Container dictionary, quint32 key, quint32 value)
+{
+    // Equal keys are one string object, so their references are equal.
+    for (size_t i = dictionary; i + 1 < pending_.size(); i += 2)
+        if (pending_[i] == key) {
+            pending_[i + 1] = value;
+            return;
+        }
+    appendEntry(key, value);
+}
+
+quint32 BinaryPropertyListWriter::closeArray(Container array)
+{
+    const size_t count = pending_.size() - array;
+    const quint32 index = push(Object{Kind::Array, false, quint32(refs_.size()), quint32(count)});
+    refs_.insert(refs_.end(), pending_.begin() + qsizetype(array), pending_.end());
+    pending_.resize(array);
+    return index;
+}
+
+quint32 BinaryPropertyListWriter::closeDictionary(Container dictionary)
+{
+    // Pairs wait on pending_; the file wants all keys, then all values.
+    const size_t pairs = (pending_.size() - dictionary) / 2;
+    const quint32 index = push(Object{Kind::Dict, false, quint32(refs_.size()), quint32(pairs)});
+    for (size_t i = 0; i < pairs; ++i)
+        refs_.push_back(pending_[dictionary + 2 * i]);
+    for (size_t i = 0; i < pairs; ++i)
+        refs_.push_back(pending_[dictionary + 2 * i + 1]);
+    pending_.resize(dictionary);
     return index;
 }
 
@@ -126,19 +211,16 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
     }
     switch (v.typeId()) {
     case QMetaType::Bool:
-        *index = push(Object{Kind::Bool, v.toBool()});
+        *index = addBool(v.toBool());
         return true;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::Long:
-    case QMetaType::LongLong: {
-        Object o{Kind::Int};
-        o.integer = v.toLongLong();
-        *index = push(o);
+    case QMetaType::LongLong:
+        *index = addInteger(v.toLongLong());
         return true;
-    }
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:
@@ -149,79 +231,46 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
             error_ = QStringLiteral("integer too large for a property list");
             return false;
         }
-        Object o{Kind::Int};
-        o.integer = qint64(u);
-        *index = push(o);
+        *index = addInteger(qint64(u));
         return true;
     }
     case QMetaType::Double:
-    case QMetaType::Float: {
-        Object o{Kind::Real};
-        o.real = v.toDouble();
-        *index = push(o);
+    case QMetaType::Float:
+        *index = addReal(v.toDouble());
         return true;
-    }
     case QMetaType::QString:
         *index = addString(v.toString());
         return true;
     case QMetaType::QByteArray:
-        *index = push(Object{Kind::Data, false, quint32(data_.size())});
-        data_.push_back(v.toByteArray());
+        *index = addData(v.toByteArray());
         return true;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) {
-            error_ = QStringLiteral("invalid date");
-            return false;
-        }
-        Object o{Kind::Date};
-        o.real = plistSeconds(dt.toMSecsSinceEpoch());
-        *index = push(o);
-        return true;
-    }
+    case QMetaType::QDateTime:
+        return addDate(v.toDateTime(), index);
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         const QVariantList list = v.toList();
-        const quint32 self = push(Object{Kind::Array});
-        // Each item's reference waits on pending_ until the whole list is added: the items'
-        // own containers use (and give back) the part of pending_ above it.
-        const size_t base = pending_.size();
+        const Container array = openContainer();
         for (const QVariant& item : list) {
             quint32 ref = 0;
             if (!add(item, depth + 1, &ref))
                 return false;
-            pending_.push_back(ref);
+            appendItem(ref);
         }
-        objects_[self].first = quint32(refs_.size());
-        objects_[self].count = quint32(list.size());
-        refs_.insert(refs_.end(), pending_.begin() + qsizetype(base), pending_.end());
-        pending_.resize(base);
-        *index = self;
+        *index = closeArray(array);
         return true;
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
         const QVariantMap map = v.toMap();
-        const quint32 self = push(Object{Kind::Dict});
-        // Key and value references wait in pairs; the file wants all keys, then all values.
-        const size_t base = pending_.size();
+        const Container dictionary = openContainer();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             const quint32 key = addString(it.key());
             quint32 value = 0;
             if (!add(it.value(), depth + 1, &value))
                 return false;
-            pending_.push_back(key);
-            pending_.push_back(value);
+            appendEntry(key, value);
         }
-        const size_t pairs = (pending_.size() - base) / 2;
-        objects_[self].first = quint32(refs_.size());
-        objects_[self].count = quint32(pairs);
-        for (size_t i = 0; i < pairs; ++i)
-            refs_.push_back(pending_[base + 2 * i]);
-        for (size_t i = 0; i < pairs; ++i)
-            refs_.push_back(pending_[base + 2 * i + 1]);
-        pending_.resize(base);
-        *index = self;
+        *index = closeDictionary(dictionary);
         return true;
     }
     default:
@@ -231,7 +280,7 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
     }
 }
 
-QByteArray BinaryPropertyListWriter::encode() const
+QByteArray BinaryPropertyListWriter::encode(quint32 top) const
 {
     const quint64 count = objects_.size();
     // Fewer than 2^32 objects, so references take 1, 2 or 4 bytes.
@@ -293,13 +342,13 @@ QByteArray BinaryPropertyListWriter::encode() const
     const int offsetWidth = widthOf(offsets.empty() ? 0 : offsets.back());
     for (quint64 offset : offsets)
         appendBigEndian(out, offset, offsetWidth);
-    // Trailer: six unused bytes, the two widths, the object count, the top object (the first
-    // one added) and where the offset table starts.
+    // Trailer: six unused bytes, the two widths, the object count, the top object and where the
+    // offset table starts.
     out.append(6, '\0');
     out.append(char(offsetWidth));
     out.append(char(refWidth));
     appendBigEndian(out, count, 8);
-    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, top, 8);
     appendBigEndian(out, tableOffset, 8);
     return out;
 }
