@@ -28,44 +28,47 @@ int log2Width(int width)
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
-void appendBigEndian(QByteArray& out, quint64 v, int width)
+// The writers below put bytes at a cursor into a buffer sized beforehand for the whole list.
+void appendBigEndian(char*& out, quint64 v, int width)
 {
-    char buffer[8];
     for (int i = width - 1; i >= 0; --i) {
-        buffer[i] = char(v & 0xFF);
+        out[i] = char(v & 0xFF);
         v >>= 8;
     }
-    out.append(buffer, width);
+    out += width;
 }
 
 // A real (marker 0x23) or a date (0x33): an 8-byte big-endian double.
-void appendDouble(QByteArray& out, unsigned char marker, double d)
+void appendDouble(char*& out, unsigned char marker, double d)
 {
     quint64 bits = 0;
     static_assert(sizeof bits == sizeof d);
     std::memcpy(&bits, &d, sizeof d);
-    out.append(char(marker));
+    *out++ = char(marker);
     appendBigEndian(out, bits, 8);
 }
 
 // An integer object: non-negative values in the fewest of 1, 2, 4 or 8 bytes, negative ones in 8.
-void appendInteger(QByteArray& out, qint64 v)
+void appendInteger(char*& out, qint64 v)
 {
     const int width = v < 0 ? 8 : widthOf(quint64(v));
-    out.append(char(0x10 | log2Width(width)));
+    *out++ = char(0x10 | log2Width(width));
     appendBigEndian(out, quint64(v), width);
 }
 
 // A marker with its count: in the low nibble below 15, else 0xF and an integer object.
-void appendMarker(QByteArray& out, unsigned char type, qsizetype count)
+void appendMarker(char*& out, unsigned char type, qsizetype count)
 {
     if (count < 15) {
-        out.append(char(type | count));
+        *out++ = char(type | count);
         return;
     }
-    out.append(char(type | 0x0F));
+    *out++ = char(type | 0x0F);
     appendInteger(out, qint64(count));
 }
+
+// The most bytes a marker with its count takes.
+constexpr qsizetype kMaxMarkerSize = 1 + 9;
 
 bool isAscii(const QString& s)
 {
@@ -102,8 +105,9 @@ QByteArray BinaryPropertyListWriter::write(const QVariant& root, int maxDepth, Q
 
 BinaryPropertyListWriter::BinaryPropertyListWriter(int maxDepth) : maxDepth_(maxDepth)
 {
-    objects_.reserve(1024);
-    refs_.reserve(1024);
+    // Room for a project's timeline without regrowing; pages never touched cost nothing.
+    objects_.reserve(16384);
+    refs_.reserve(16384);
     pending_.reserve(256);
     strings_.reserve(256);
 }
@@ -285,16 +289,43 @@ QByteArray BinaryPropertyListWriter::encode(quint32 top) const
     const quint64 count = objects_.size();
     // Fewer than 2^32 objects, so references take 1, 2 or 4 bytes.
     const int refWidth = widthOf(count > 0 ? count - 1 : 0);
-    QByteArray out;
-    out.reserve(qsizetype(count) * 8 + 64);
-    out.append("bplist00", 8);
+    // An upper bound of the size: header, objects, an offset table of 8-byte offsets, trailer.
+    qsizetype bound = 8 + qsizetype(count) * 8 + 32;
+    for (const Object& o : objects_) {
+        bound += kMaxMarkerSize;
+        switch (o.kind) {
+        case Kind::Bool:
+        case Kind::Int:
+        case Kind::Real:
+        case Kind::Date:
+            bound += 8;
+            break;
+        case Kind::Data:
+            bound += data_[o.first].size();
+            break;
+        case Kind::String:
+            bound += 2 * text_[o.first].size();
+            break;
+        case Kind::Array:
+            bound += qsizetype(o.count) * refWidth;
+            break;
+        case Kind::Dict:
+            bound += 2 * qsizetype(o.count) * refWidth;
+            break;
+        }
+    }
+    QByteArray buffer(bound, Qt::Uninitialized);
+    char* const start = buffer.data();
+    char* out = start;
+    std::memcpy(out, "bplist00", 8);
+    out += 8;
     std::vector<quint64> offsets;
     offsets.reserve(count);
     for (const Object& o : objects_) {
-        offsets.push_back(quint64(out.size()));
+        offsets.push_back(quint64(out - start));
         switch (o.kind) {
         case Kind::Bool:
-            out.append(char(o.flag ? 0x09 : 0x08));
+            *out++ = char(o.flag ? 0x09 : 0x08);
             break;
         case Kind::Int:
             appendInteger(out, o.integer);
@@ -308,18 +339,17 @@ QByteArray BinaryPropertyListWriter::encode(quint32 top) const
         case Kind::Data: {
             const QByteArray& bytes = data_[o.first];
             appendMarker(out, 0x40, bytes.size());
-            out.append(bytes);
+            if (!bytes.isEmpty())
+                std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+            out += bytes.size();
             break;
         }
         case Kind::String: {
             const QString& text = text_[o.first];
             if (isAscii(text)) {
                 appendMarker(out, 0x50, text.size());
-                const qsizetype at = out.size();
-                out.resize(at + text.size());
-                char* to = out.data() + at;
                 for (QChar c : text)
-                    *to++ = char(c.unicode());
+                    *out++ = char(c.unicode());
             } else {
                 appendMarker(out, 0x60, text.size());
                 for (QChar c : text)
@@ -338,17 +368,19 @@ QByteArray BinaryPropertyListWriter::encode(quint32 top) const
         }
         }
     }
-    const auto tableOffset = quint64(out.size());
+    const auto tableOffset = quint64(out - start);
     const int offsetWidth = widthOf(offsets.empty() ? 0 : offsets.back());
     for (quint64 offset : offsets)
         appendBigEndian(out, offset, offsetWidth);
     // Trailer: six unused bytes, the two widths, the object count, the top object and where the
     // offset table starts.
-    out.append(6, '\0');
-    out.append(char(offsetWidth));
-    out.append(char(refWidth));
+    std::memset(out, 0, 6);
+    out += 6;
+    *out++ = char(offsetWidth);
+    *out++ = char(refWidth);
     appendBigEndian(out, count, 8);
     appendBigEndian(out, top, 8);
     appendBigEndian(out, tableOffset, 8);
-    return out;
+    buffer.truncate(out - start);
+    return buffer;
 }
