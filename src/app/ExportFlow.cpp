@@ -36,9 +36,7 @@ constexpr int kMaxRepeats = 100000;
 
 } // namespace
 
-ExportFlow::ExportFlow(ExportFlowHost& host, QObject* parent)
-    : QObject(parent)
-    , host_(host)
+ExportFlow::ExportFlow(ExportFlowHost& host, QObject* parent) : QObject(parent), host_(host)
 {
 }
 
@@ -244,7 +242,9 @@ bool ExportFlow::fillFormat(int kind)
         format_.video_codec = cx_get_codec_id_by_name("h264");
         format_.video_bitrate = int(wnd.bitRate_() * 1000);
         format_.framerate = int(frameRate_);
-        return format_.width > 0 && format_.height > 0 && format_.framerate > 0;
+        // H.264 in 4:2:0 needs even sides (the custom sizes are multiples of 4; a header is not).
+        return format_.width > 0 && format_.height > 0 && format_.width % 2 == 0 && format_.height % 2 == 0
+               && format_.framerate > 0;
     }
     dVDExporter_ = std::make_unique<DVDExporter>();
     std::shared_ptr<DVDMenu> menu = wnd.exportDVDHaveMenu_() ? wnd.chooseDVDMenu_() : nullptr;
@@ -285,7 +285,10 @@ void ExportFlow::startConverting()
     if (formatOk)
         timelineConverter_->exportToFile(path);
     else
-        failRun(QStringLiteral("The output size or frame rate is not valid."));
+        failRun(QStringLiteral("A movie of %1 x %2 pixels at %3 frames per second cannot be written.")
+                    .arg(format_.width)
+                    .arg(format_.height)
+                    .arg(format_.framerate));
     if (!endedByFlow_)
         updateConverterProgress();
 

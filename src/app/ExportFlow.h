@@ -65,7 +65,8 @@ public:
 class ExportFlow : public QObject, public MainWndServices {
 public:
     static constexpr double kPollInterval = 1.0;
-    static constexpr double kMinimumLength = 0.1;
+    // In the timeline's own float seconds: a length of 0.1f is not longer.
+    static constexpr float kMinimumLength = 0.1f;
     // The shortest fade-out every audio piece ends with.
     static constexpr double kEndFadeOut = 3.0;
 

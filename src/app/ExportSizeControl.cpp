@@ -28,7 +28,7 @@ QString ExportSizeControl::customItemTitle()
 
 QStringList ExportSizeControl::defaultItemTitles()
 {
-    return {customItemTitle(),         QStringLiteral("1920*1080"), QStringLiteral("1280*720"),
+    return {customItemTitle(),          QStringLiteral("1920*1080"), QStringLiteral("1280*720"),
             QStringLiteral("1024*576"), QStringLiteral("960*540"),   QStringLiteral("854*480"),
             QStringLiteral("640*360"),  QStringLiteral("1024*768"),  QStringLiteral("800*600"),
             QStringLiteral("640*480")};
@@ -39,9 +39,7 @@ QString ExportSizeControl::titleForSize(const Size& size)
     return QStringLiteral("%1*%2").arg(int(size.width)).arg(int(size.height));
 }
 
-ExportSizeControl::ExportSizeControl(ExportSizeHost& host, QObject* parent)
-    : QObject(parent)
-    , host_(host)
+ExportSizeControl::ExportSizeControl(ExportSizeHost& host, QObject* parent) : QObject(parent), host_(host)
 {
 }
 

@@ -10,9 +10,7 @@
 #include <cmath>
 
 ProjectChangeControl::ProjectChangeControl(ProjectChangeHost& host, ProjectStore& store, QObject* parent)
-    : QObject(parent)
-    , host_(host)
-    , store_(store)
+    : QObject(parent), host_(host), store_(store)
 {
 }
 

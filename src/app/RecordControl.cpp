@@ -9,9 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-RecordControl::RecordControl(RecordControlHost& host, QObject* parent)
-    : QObject(parent)
-    , host_(host)
+RecordControl::RecordControl(RecordControlHost& host, QObject* parent) : QObject(parent), host_(host)
 {
 }
 

@@ -194,8 +194,8 @@ TEST_F(ProjectChangeTest, OpeningTakesTheHeadersSizeCropChoiceAndZoom)
     const Size before = g_exportSize();
     const Case cases[] = {
         {makeSize(1000, 600), false, 0.6, makeSize(1000, 600), 0.6f},
-        {makeSize(640, 480), true, 0.1, makeSize(640, 480), 0.4f},  // below the slider
-        {makeSize(0, 0), true, 0.0, makeSize(640, 480), 0.4f},      // keys missing: the size stays
+        {makeSize(640, 480), true, 0.1, makeSize(640, 480), 0.4f},    // below the slider
+        {makeSize(0, 0), true, 0.0, makeSize(640, 480), 0.4f},        // keys missing: the size stays
         {makeSize(1280, 720), false, 3.0, makeSize(1280, 720), 1.0f}, // above the slider
     };
     (void)before;
