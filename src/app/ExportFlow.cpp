@@ -12,6 +12,7 @@
 #include "export/windows/ExportWndController.h"
 #include "export/windows/ProgressWndController.h"
 #include "foundation/FileManager.h"
+#include "model/FileManagerExtention.h"
 #include "foundation/RunLoopTimer.h"
 #include "foundation/Workspace.h"
 #include "halvern/DVDBurn.h"
@@ -307,8 +308,11 @@ void ExportFlow::startConverting()
     if (dVDExporter_)
         dVDExporter_->cancel();
     waitUntilIdle();
-    if (kind_ == ExportWndController::KindDVD)
+    // The scratch render of a DVD goes; so does a movie finished just before the user's Cancel
+    // (the name was free when the run began, so the file is this run's own).
+    if (kind_ == ExportWndController::KindDVD || !endedByFlow_)
         FileManager::removeItem(path);
+    removeEmptyScratchFolders();
     g_isConverting = false;
     host_.clearPlay();
     if (!failure_.isEmpty())
@@ -329,6 +333,16 @@ void ExportFlow::waitUntilIdle()
         if (busy())
             QThread::msleep(2);
     }
+}
+
+void ExportFlow::removeEmptyScratchFolders()
+{
+    // The encoder's and the DVD workflow's folders stay behind once emptied (a cancel leaves
+    // them so); only empty ones are removed, so nothing of another run can go.
+    QDir().rmdir(FileManagerExtention::tempFileDirectory(QStringLiteral("vc-video-converter-temp")));
+    const QString work = DVDExporter::workFolderBase();
+    if (!work.isEmpty() && QDir().rmdir(work))
+        QDir().rmdir(QFileInfo(work).path());
 }
 
 void ExportFlow::finishRun()

@@ -140,6 +140,7 @@ private:
     void failRun(const QString& reason);
     void startDVDAuthoring(const QString& rendered);
     void waitUntilIdle();
+    void removeEmptyScratchFolders();
 
     ExportFlowHost& host_;
     std::unique_ptr<ExportWndController> exportWnd_;

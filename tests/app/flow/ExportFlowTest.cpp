@@ -157,7 +157,9 @@ TEST(ExportFlowAudioList, EachItemRepeatsItsTrimmedSoundOverItsSpanAndEndsFading
         {"10 s over 25 s", audioItem(5, 30, 2, 12), {{5, 2, 10, 0}, {15, 2, 10, 0}, {25, 2, 5, 3}}},
         {"span shorter than the sound", audioItem(0, 4, 1, 11), {{0, 1, 4, 3}}},
         {"a longer fade-out stays", audioItem(0, 8, 0, 10, 5), {{0, 0, 8, 5}}},
-        {"whole repetitions add no sliver", audioItem(0, 1, 0, 1.0f / 3), {{0, 0, 1.0 / 3, 0}, {1.0 / 3, 0, 1.0 / 3, 0}, {2.0 / 3, 0, 1.0 / 3, 3}}},
+        {"whole repetitions add no sliver",
+         audioItem(0, 1, 0, 1.0f / 3),
+         {{0, 0, 1.0 / 3, 0}, {1.0 / 3, 0, 1.0 / 3, 0}, {2.0 / 3, 0, 1.0 / 3, 3}}},
         {"no sound", audioItem(0, 10, 4, 4), {}},
         {"sound backwards", audioItem(0, 10, 6, 4), {}},
         {"no span", audioItem(3, 3, 0, 10), {}},
@@ -327,7 +329,8 @@ TEST_F(ExportFlowTest, ADVDBurnsToTheFileBackedDrive)
     const testmedia::DiscInfo disc = testmedia::readDisc(image);
     ASSERT_TRUE(disc.opened);
     EXPECT_EQ(disc.titles, 1);
-    EXPECT_TRUE(disc.volumeName.startsWith(QStringLiteral("HOLIDAY"), Qt::CaseInsensitive)) << disc.volumeName.toStdString();
+    EXPECT_TRUE(disc.volumeName.startsWith(QStringLiteral("HOLIDAY"), Qt::CaseInsensitive))
+        << disc.volumeName.toStdString();
 }
 
 TEST_F(ExportFlowTest, ADVDTitleIsNamedAfterTheDiscNotTheScratchFile)
@@ -343,9 +346,8 @@ TEST_F(ExportFlowTest, ADVDTitleIsNamedAfterTheDiscNotTheScratchFile)
             performAfterDelay(&flow, 0.02, look);
     };
     performAfterDelay(&flow, 0.02, look);
-    exportThroughWindow(ExportWndController::KindDVD, [&] {
-        chooseDVDOutput(ExportWndController::OutputFolder, QStringLiteral("Summer.dvdmedia"));
-    });
+    exportThroughWindow(ExportWndController::KindDVD,
+                        [&] { chooseDVDOutput(ExportWndController::OutputFolder, QStringLiteral("Summer.dvdmedia")); });
     EXPECT_EQ(titleName, QStringLiteral("Summer"));
 }
 
@@ -400,7 +402,8 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
         int kind;
         int output;
     };
-    const Run runs[] = {{ExportWndController::KindMovie, 0}, {ExportWndController::KindDVD, ExportWndController::OutputFolder},
+    const Run runs[] = {{ExportWndController::KindMovie, 0},
+                        {ExportWndController::KindDVD, ExportWndController::OutputFolder},
                         {ExportWndController::KindDVD, ExportWndController::OutputImage}};
     // How long each kind takes uncancelled, to spread the cancels over it.
     std::map<int, qint64> full;
@@ -416,7 +419,6 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
     ASSERT_TRUE(alerts.records().empty()) << alerts.last().title.toStdString();
 
     const QStringList before = QDir(folders.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const size_t requestsBefore = workspace.requests().size();
     const int savesBefore = host.saves;
     int cancelled = 0;
     for (int i = 0; i < 20; ++i) {
@@ -429,8 +431,12 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
         else
             outlet<QLineEdit>("edtVideoName_")->setText(QStringLiteral("Cancelled"));
         bool hit = false;
+        const size_t requestsBefore = workspace.requests().size();
         performAfterDelay(&flow, at / 1000.0, [&] {
-            if (flow.isExporting() && flow.progressWnd().isVisible()) {
+            // A DVD whose authoring has ended is done: its result stays.
+            const bool authored = r.kind == ExportWndController::KindDVD && flow.dVDExporter()
+                                  && flow.dVDExporter()->isFinished() && flow.timelineConverter()->isConvertFinished();
+            if (flow.isExporting() && flow.progressWnd().isVisible() && !authored) {
                 hit = true;
                 flow.progressWnd().cancelButton()->click();
             }
@@ -444,14 +450,16 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
         if (hit) {
             EXPECT_EQ(QDir(folders.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
             EXPECT_EQ(workspace.requests().size(), requestsBefore);
-            EXPECT_TRUE(exportfixtures::scratchEntries().isEmpty()) << exportfixtures::scratchEntries().join(' ').toStdString();
+            EXPECT_TRUE(exportfixtures::scratchEntries().isEmpty())
+                << exportfixtures::scratchEntries().join(' ').toStdString();
             EXPECT_TRUE(QDir(g_TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         } else {
             // The run ended before the cancel: take away what it made.
             for (const QString& name : QDir(folders.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
                 if (!before.contains(name)) {
                     QFileInfo info(QDir(folders.dataFolder()).filePath(name));
-                    info.isDir() ? void(QDir(info.filePath()).removeRecursively()) : void(QFile::remove(info.filePath()));
+                    info.isDir() ? void(QDir(info.filePath()).removeRecursively())
+                                 : void(QFile::remove(info.filePath()));
                 }
         }
     }

@@ -110,10 +110,10 @@ TEST_F(RecordControlTest, AVoiceOverStartedAtX200Point7LandsAtX200AndIsFiled)
     EXPECT_TRUE(control.isVoiceoverButtonDown());
     EXPECT_EQ(button.toolTip(), QStringLiteral("Stop Record Voiceover"));
     // Paused, muted unless the project's sound plays along, played from the playhead.
-    EXPECT_EQ(host.calls.mid(0, 4), (QStringList{"pausePlay",
-                                                 QStringLiteral("setAudioMute(%1)")
-                                                     .arg(!control.recordAudioWnd().isPlayProjectAudio_()),
-                                                 "playMovie", "startRecordVoiceover"}));
+    EXPECT_EQ(host.calls.mid(0, 4),
+              (QStringList{"pausePlay",
+                           QStringLiteral("setAudioMute(%1)").arg(!control.recordAudioWnd().isPlayProjectAudio_()),
+                           "playMovie", "startRecordVoiceover"}));
     EXPECT_TRUE(host.playing);
     pump(600);
 
