@@ -18,6 +18,7 @@
 #include "halvern/Halvern.h"
 #include "model/Globals.h"
 #include "picture/CIImage.h"
+#include "render/PlayerFakes.h"
 #include "support/DVDDisc.h"
 #include "support/LogCapture.h"
 
@@ -32,7 +33,6 @@
 #include <random>
 
 using exportwindows::ScopedExportFolders;
-using flowtest::AudioItem;
 using flowtest::pump;
 
 namespace {
@@ -129,13 +129,10 @@ protected:
     ExportFlow flow{host};
 };
 
-std::shared_ptr<AudioItem> audioItem(float start, float end, float trimStart, float trimEnd, float fadeOut = 0)
+std::shared_ptr<playerfakes::FakeMusicItem> audioItem(float start, float end, float trimStart, float trimEnd,
+                                                      float fadeOut = 0)
 {
-    auto item = std::make_shared<AudioItem>();
-    item->start = start;
-    item->end = end;
-    item->trimStart = trimStart;
-    item->trimEnd = trimEnd;
+    auto item = playerfakes::makeMusicItem(QStringLiteral("song.m4a"), start, end, trimStart, trimEnd);
     item->fadeOut = fadeOut;
     item->fadeIn = 0.5f;
     return item;
@@ -150,7 +147,7 @@ TEST(ExportFlowAudioList, EachItemRepeatsItsTrimmedSoundOverItsSpanAndEndsFading
     };
     struct Case {
         const char* what;
-        std::shared_ptr<AudioItem> item;
+        std::shared_ptr<playerfakes::FakeMusicItem> item;
         std::vector<Piece> pieces;
     };
     const Case cases[] = {
