@@ -7,9 +7,11 @@
 #include "ExportWindowsTestSupport.h"
 
 #include "appkit/AlertPanel.h"
+#include "appkit/View.h"
 #include "export/DVDExporter.h"
 #include "export/TimelineConverter.h"
 #include "export/TimelineOutputMusicItem.h"
+#include "export/windows/ExportMenuViewController.h"
 #include "export/windows/ExportWndController.h"
 #include "export/windows/ProgressWndController.h"
 #include "foundation/RunLoopTimer.h"
@@ -213,6 +215,23 @@ TEST_F(ExportFlowTest, TheButtonPausesFinishesTheVoiceOverAndSavesBeforeTheWindo
     EXPECT_TRUE(log.lines().contains(QStringLiteral("ExportMovie")));
     EXPECT_EQ(wnd().shareType_(), int(ExportWndController::KindMovie));
     EXPECT_EQ(flow.timelineConverter(), nullptr);
+}
+
+TEST_F(ExportFlowTest, TheButtonShowsThePopOverWhoseEntryRunsTheExportWindow)
+{
+    View button(Rect{{0, 0}, {40, 30}});
+    button.show();
+    flow.exportMovie(&button);
+    ASSERT_NE(flow.exportPopover(), nullptr);
+    EXPECT_TRUE(flow.exportPopover()->isShown());
+    EXPECT_EQ(host.saves, 1);
+
+    testsupport::LogCapture log;
+    performAfterDelay(&flow, 0, [this] { wnd().cancel(); });
+    flow.exportMenu().ExportFacebook();
+    EXPECT_FALSE(flow.exportPopover()->isShown()) << "closed before the export window";
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("ExportFacebook")));
+    EXPECT_EQ(wnd().shareType_(), int(ExportWndController::KindFacebook));
 }
 
 TEST_F(ExportFlowTest, AMovieOfThreeSecondsAt30FpsIs90H264FramesUnderTheNextFreeName)
