@@ -103,7 +103,7 @@ void ExportFlow::exportMovie(View* sender)
         return;
     }
     if (!popover_) {
-        popover_ = new Popover(this);
+        popover_ = std::make_unique<Popover>();
         popover_->setContentView(exportMenu().view());
     }
     popover_->showRelativeToRect(sender->bounds(), sender, Popover::Edge::MinX);

@@ -115,7 +115,7 @@ public:
     ExportWndController& exportWnd();
     ProgressWndController& progressWnd();
     ExportMenuViewController& exportMenu();
-    Popover* exportPopover() const { return popover_; }
+    Popover* exportPopover() const { return popover_.get(); }
     TimelineConverter* timelineConverter() const { return timelineConverter_.get(); }
     DVDExporter* dVDExporter() const { return dVDExporter_.get(); }
     bool isExporting() const { return running_; }
@@ -146,7 +146,8 @@ private:
     std::unique_ptr<ExportWndController> exportWnd_;
     std::unique_ptr<ProgressWndController> progressWnd_;
     std::unique_ptr<ExportMenuViewController> exportMenu_;
-    QPointer<Popover> popover_;
+    // After the menu: it goes first and hands the menu's view back to its controller.
+    std::unique_ptr<Popover> popover_;
     std::unique_ptr<TimelineConverter> timelineConverter_;
     std::unique_ptr<DVDExporter> dVDExporter_;
     CXFFMovieFileOutputFormat format_;
