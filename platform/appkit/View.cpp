@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -340,7 +342,7 @@ public:
     explicit TrackingFilter(QEventLoop* loop) : m_loop(loop) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (done || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false; // window-level events pass so that Qt keeps its own bookkeeping
         const auto type = event->type();
         if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -350,6 +352,12 @@ public:
             return false;
         if (type == QEvent::MouseButtonRelease && me->button() != Qt::LeftButton)
             return false;
+        if (done) {
+            // Delivered in the same pass as the one we took: kept for the next wait, since
+            // passed on now it would reach the view while no one tracks and the release be lost.
+            late.emplace_back(static_cast<QWidget*>(watched), std::unique_ptr<QMouseEvent>(me->clone()));
+            return true;
+        }
         done = true;
         released = type == QEvent::MouseButtonRelease;
         global = me->globalPosition();
@@ -361,6 +369,7 @@ public:
     bool released = false;
     QPointF global;
     Qt::KeyboardModifiers modifiers;
+    std::vector<std::pair<QPointer<QWidget>, std::unique_ptr<QMouseEvent>>> late;
 
 private:
     QEventLoop* m_loop;
@@ -377,6 +386,10 @@ View::TrackedMouseEvent View::nextLeftMouseUpOrDragged()
     qApp->installEventFilter(&filter);
     loop.exec();
     qApp->removeEventFilter(&filter);
+    // Queued again in their order, for the next wait (or the view, when tracking has ended).
+    for (auto& [target, event] : filter.late)
+        if (target)
+            QCoreApplication::postEvent(target, event.release());
     TrackedMouseEvent out;
     if (!self || !filter.done)
         return out;

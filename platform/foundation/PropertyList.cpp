@@ -1,5 +1,6 @@
 #include "foundation/PropertyList.h"
 
+#include "foundation/BinaryPropertyListWriter.h"
 #include "foundation/FileManager.h"
 
 #include <QDateTime>
@@ -622,23 +623,18 @@ QVariant PropertyList::readFile(const QString& path, QString* error)
 
 QByteArray PropertyList::write(const QVariant& root, Format format, QString* error)
 {
+    if (format == Format::Binary)
+        return BinaryPropertyListWriter::write(root, maxDepth(), error);
     PlistPtr node(fromVariant(root, 0, error));
     if (!node)
         return {};
     char* out = nullptr;
     uint32_t len = 0;
     QByteArray result;
-    if (format == Format::Binary) {
-        plist_to_bin(static_cast<plist_t>(node.get()), &out, &len);
-        if (out)
-            result = QByteArray(out, qsizetype(len));
-        plist_to_bin_free(out);
-    } else {
-        plist_to_xml(static_cast<plist_t>(node.get()), &out, &len);
-        if (out)
-            result = QByteArray(out, qsizetype(len));
-        plist_to_xml_free(out);
-    }
+    plist_to_xml(static_cast<plist_t>(node.get()), &out, &len);
+    if (out)
+        result = QByteArray(out, qsizetype(len));
+    plist_to_xml_free(out);
     if (result.isEmpty())
         setError(error, QStringLiteral("property list could not be serialised"));
     return result;

@@ -5,8 +5,9 @@
 // integer <-> qint64 (64-bit two's complement; writing an unsigned value above INT64_MAX fails), real <-> double,
 // boolean <-> bool, data <-> QByteArray, date <-> QDateTime (UTC).
 // Reading is strict: garbage, truncated input, cycles, unsupported node types and nesting
-// deeper than maxDepth() fail with an error message and never crash. The readers are our own
-// (the library's abort on some hostile input); writing goes through libplist.
+// deeper than maxDepth() fail with an error message and never crash. The readers and the binary
+// writer are our own (the library's readers abort on some hostile input); XML is written through
+// libplist.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>

@@ -50,6 +50,32 @@ void AppDelegate::reflushPhotoKeepSourceRate(bool keepSourceRate)
         mainWndController_->reflushPhotoKeepSourceRate(keepSourceRate);
 }
 
+void AppDelegate::exportToDVD()
+{
+    if (mainWndController_)
+        mainWndController_->exportToDVD();
+}
+void AppDelegate::exportToiTunes()
+{
+    if (mainWndController_)
+        mainWndController_->exportToiTunes();
+}
+void AppDelegate::exportToMovie()
+{
+    if (mainWndController_)
+        mainWndController_->exportToMovie();
+}
+void AppDelegate::exportToFacebook()
+{
+    if (mainWndController_)
+        mainWndController_->exportToFacebook();
+}
+void AppDelegate::exportToYouTube()
+{
+    if (mainWndController_)
+        mainWndController_->exportToYouTube();
+}
+
 QWidget* AppDelegate::exportProgressWnd()
 {
     return mainWndController_ ? mainWndController_->exportProgressWnd() : nullptr;
@@ -91,6 +117,8 @@ void AppDelegate::openSupportURL()
 
 void AppDelegate::quit()
 {
+    if (mainWndController_)
+        mainWndController_->willTerminate();
     // Each window hears its close (and may save or refuse) before the application ends.
     QApplication::closeAllWindows();
     for (const QWidget* w : QApplication::topLevelWidgets())
@@ -112,6 +140,14 @@ QMenuBar* AppDelegate::createMainMenu(QWidget* parent)
     file->addSeparator();
     QAction* quitAction = file->addAction(QStringLiteral("Quit"), QKeySequence::Quit, this, &AppDelegate::quit);
     quitAction->setMenuRole(QAction::QuitRole);
+
+    QMenu* share = bar->addMenu(QStringLiteral("&Export"));
+    share->addAction(QStringLiteral("DVD..."), this, &AppDelegate::exportToDVD);
+    share->addAction(QStringLiteral("iTunes..."), this, &AppDelegate::exportToiTunes);
+    share->addAction(QStringLiteral("Movie File..."), QKeySequence(QStringLiteral("Ctrl+E")), this,
+                     &AppDelegate::exportToMovie);
+    share->addAction(QStringLiteral("Facebook..."), this, &AppDelegate::exportToFacebook);
+    share->addAction(QStringLiteral("YouTube..."), this, &AppDelegate::exportToYouTube);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Slideshow Help Video"), this, &AppDelegate::openSlideshowHelpURL);

@@ -23,6 +23,13 @@ public:
     virtual void saveProject() {}
     virtual void reflushPhotoKeepSourceRate(bool keepSourceRate) { (void)keepSourceRate; }
     virtual QWidget* exportProgressWnd() { return nullptr; }
+    virtual void exportToDVD() {}
+    virtual void exportToiTunes() {}
+    virtual void exportToMovie() {}
+    virtual void exportToFacebook() {}
+    virtual void exportToYouTube() {}
+    // The application is about to end (Quit, a termination signal): save what is edited.
+    virtual void willTerminate() {}
 };
 
 class AppDelegate : public QObject, public PreferenceWndDelegate, public AppDelegateServices {
@@ -47,7 +54,12 @@ public:
     void openTextAndAudioHelpURL();
     void openProjectAndExportHelpURL();
     void openSupportURL();
-    // Closes every window (each may refuse), then ends the application.
+    void exportToDVD();
+    void exportToiTunes();
+    void exportToMovie();
+    void exportToFacebook();
+    void exportToYouTube();
+    // Lets the main window save, closes every window (each may refuse), then ends the application.
     void quit();
 
     // From the preferences window: passed on to the main window.

@@ -3,6 +3,7 @@
 #include "app/BackgroundViews.h"
 #include "app/TemplateButtonBackView.h"
 #include "appkit/ViewRegistry.h"
+#include "timeline/ZoomBackView.h"
 
 void registerAppViews()
 {
@@ -13,4 +14,5 @@ void registerAppViews()
     ViewRegistry::registerView<BottomBackView>(QStringLiteral("BottomBackView"));
     ViewRegistry::registerView<TimeLeftSortBackView>(QStringLiteral("TimeLeftSortBackView"));
     ViewRegistry::registerView<TemplateButtonBackView>(QStringLiteral("TemplateButtonBackView"));
+    ViewRegistry::registerView<ZoomBackView>(QStringLiteral("ZoomBackView"));
 }

@@ -151,6 +151,91 @@ void microphoneGlyph(QPainter& p, const QColor& ink)
     p.drawLine(QPointF(8.5, 20.5), QPointF(15.5, 20.5));
 }
 
+// A triangle pointing right.
+void playGlyph(QPainter& p, const QColor& ink)
+{
+    QPainterPath path;
+    path.moveTo(8, 5);
+    path.lineTo(19, 12);
+    path.lineTo(8, 19);
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPath(path);
+}
+
+// Two bars.
+void pauseGlyph(QPainter& p, const QColor& ink)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(7, 5, 4, 14), 1, 1);
+    p.drawRoundedRect(QRectF(13, 5, 4, 14), 1, 1);
+}
+
+// A pencil.
+void editGlyph(QPainter& p, const QColor& ink)
+{
+    p.setPen(pen(ink));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(5, 19);
+    path.lineTo(6, 15);
+    path.lineTo(15.5, 5.5);
+    path.lineTo(18.5, 8.5);
+    path.lineTo(9, 18);
+    path.closeSubpath();
+    p.drawPath(path);
+    p.drawLine(QPointF(13.5, 7.5), QPointF(16.5, 10.5));
+}
+
+// A bin.
+void deleteGlyph(QPainter& p, const QColor& ink)
+{
+    p.setPen(pen(ink));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(5, 7), QPointF(19, 7));
+    p.drawLine(QPointF(10, 7), QPointF(10.5, 4.5));
+    p.drawLine(QPointF(10.5, 4.5), QPointF(13.5, 4.5));
+    p.drawLine(QPointF(13.5, 4.5), QPointF(14, 7));
+    QPainterPath body;
+    body.moveTo(6.5, 7);
+    body.lineTo(7.5, 19.5);
+    body.lineTo(16.5, 19.5);
+    body.lineTo(17.5, 7);
+    p.drawPath(body);
+    p.drawLine(QPointF(10.5, 10), QPointF(10.5, 17));
+    p.drawLine(QPointF(13.5, 10), QPointF(13.5, 17));
+}
+
+// A small plus at the lower right, over another glyph.
+void plusBadge(QPainter& p, const QColor& ink)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(24, 24, 26));
+    p.drawEllipse(QPointF(18, 18), 5, 5);
+    p.setPen(pen(ink, 1.8));
+    p.drawLine(QPointF(18, 15), QPointF(18, 21));
+    p.drawLine(QPointF(15, 18), QPointF(21, 18));
+}
+
+// A film camera.
+void cameraGlyph(QPainter& p, const QColor& ink)
+{
+    p.setPen(pen(ink));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3.5, 7.5, 12, 10), 2, 2);
+    QPainterPath lens;
+    lens.moveTo(15.5, 11);
+    lens.lineTo(20.5, 8);
+    lens.lineTo(20.5, 17);
+    lens.lineTo(15.5, 14);
+    p.drawPath(lens);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 70, 60));
+    p.drawEllipse(QPointF(7, 10.5), 1.4, 1.4);
+}
+
 QImage drawNamed(const QString& name)
 {
     struct Entry {
@@ -159,12 +244,28 @@ QImage drawNamed(const QString& name)
         QColor ink;
     };
     static const Entry entries[] = {
-        {"SlideImage1.png", slideGlyph, kUpInk},         {"SlideImage2.png", slideGlyph, kDownInk},
-        {"MotionImage1.png", motionGlyph, kUpInk},       {"MotionImage2.png", motionGlyph, kDownInk},
-        {"TransImage1.png", transGlyph, kUpInk},         {"TransImage2.png", transGlyph, kDownInk},
-        {"TextImage1.png", textGlyph, kUpInk},           {"TextImage2.png", textGlyph, kDownInk},
-        {"VideoTrack.png", videoTrackGlyph, kTrackInk},  {"TextTrack.png", textTrackGlyph, kTrackInk},
-        {"ImportAudioTrack.png", musicGlyph, kTrackInk}, {"RecordAudioTrack.png", microphoneGlyph, kTrackInk},
+        {"SlideImage1.png", slideGlyph, kUpInk},
+        {"SlideImage2.png", slideGlyph, kDownInk},
+        {"MotionImage1.png", motionGlyph, kUpInk},
+        {"MotionImage2.png", motionGlyph, kDownInk},
+        {"TransImage1.png", transGlyph, kUpInk},
+        {"TransImage2.png", transGlyph, kDownInk},
+        {"TextImage1.png", textGlyph, kUpInk},
+        {"TextImage2.png", textGlyph, kDownInk},
+        {"VideoTrack.png", videoTrackGlyph, kTrackInk},
+        {"TextTrack.png", textTrackGlyph, kTrackInk},
+        {"ImportAudioTrack.png", musicGlyph, kTrackInk},
+        {"RecordAudioTrack.png", microphoneGlyph, kTrackInk},
+        {"Play.png", playGlyph, kUpInk},
+        {"Pause.png", pauseGlyph, kUpInk},
+        {"EditImage.png", editGlyph, kUpInk},
+        {"EditImageDown.png", editGlyph, kDownInk},
+        {"DeleteImage.png", deleteGlyph, kUpInk},
+        {"ImportPhoto.png", [](QPainter& p, const QColor& ink) { slideGlyph(p, ink), plusBadge(p, ink); }, kUpInk},
+        {"ImportAudio.png", [](QPainter& p, const QColor& ink) { musicGlyph(p, ink), plusBadge(p, ink); }, kUpInk},
+        {"AddText.png", [](QPainter& p, const QColor& ink) { textGlyph(p, ink), plusBadge(p, ink); }, kUpInk},
+        {"RecordVoiceover.png", microphoneGlyph, kUpInk},
+        {"RecordVideo.png", cameraGlyph, kUpInk},
     };
     for (const Entry& e : entries)
         if (name == QLatin1String(e.name))

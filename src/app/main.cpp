@@ -1,25 +1,19 @@
-// The application entry point. Until the main window lands, a start window shows the template
-// galleries, so the shipped templates and their hover previews can be seen running.
+// The application entry point: the single-instance check, the start-up steps, then the main
+// window, which lives until the application ends.
 #include "app/AppDelegate.h"
+#include "app/MainWndController.h"
 #include "app/SingleInstance.h"
 #include "appkit/Theme.h"
-#include "model/FileManagerExtention.h"
-#include "model/Globals.h"
 #include "foundation/TerminationSignals.h"
+#include "model/FileManagerExtention.h"
 #include "model/items/ModelArchiveClasses.h"
-#include "render/RenderController.h"
-#include "render/gallery/QuartzPreviewController.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenuBar>
+#include <QMainWindow>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -27,8 +21,14 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("SlideshowStudio");
     QCoreApplication::setApplicationName("Slideshow Studio");
     applyDarkTheme(app);
-    // SIGINT or SIGTERM ends the event loop, so what follows it removes this process's files.
-    const TerminationSignals stopSignals([&app](int) { app.quit(); });
+    // SIGINT or SIGTERM (a session's logout) saves what is edited, then ends the event loop, so
+    // what follows it removes this process's files.
+    std::unique_ptr<MainWndController> mainWnd;
+    const TerminationSignals stopSignals([&app, &mainWnd](int) {
+        if (mainWnd)
+            mainWnd->willTerminate();
+        app.quit();
+    });
 
     // A second start brings the first one's window forward and ends, before it could touch the
     // first one's temporary folder.
@@ -45,49 +45,23 @@ int main(int argc, char** argv)
     }
     registerModelArchiveClasses();
 
-    RenderController store;
-    g_renderController.store(&store);
+    mainWnd = std::make_unique<MainWndController>();
+    delegate.setMainWnd(mainWnd.get());
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Slideshow Studio"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* note = new QLabel(QStringLiteral("Template galleries: hover a template to preview it."), &window);
-    layout->addWidget(note);
-
-    QuartzPreviewController galleries;
-    galleries.setORenderController(&store);
-    auto* tabs = new QHBoxLayout;
-    const struct {
-        const char* title;
-        void (QuartzPreviewController::*show)();
-    } kinds[] = {
-        {"Slideshows", &QuartzPreviewController::quartzSlideshow},
-        {"Motions", &QuartzPreviewController::quartzMotion},
-        {"Transitions", &QuartzPreviewController::quartzTransition},
-        {"Texts", &QuartzPreviewController::quartzText},
-    };
-    for (const auto& kind : kinds) {
-        auto* button = new QPushButton(QString::fromLatin1(kind.title), &window);
-        QObject::connect(button, &QPushButton::clicked, &galleries,
-                         [&galleries, show = kind.show] { (galleries.*show)(); });
-        tabs->addWidget(button);
-    }
-    layout->addLayout(tabs);
-    layout->setMenuBar(delegate.createMainMenu(&window));
-    View* panel = galleries.view();
-    panel->setParent(&window);
-    panel->setMinimumSize(330, 420);
-    layout->addWidget(panel, 1);
-
-    window.resize(360, 540);
-    window.show();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
+    QWidget* window = mainWnd->window();
+    if (auto* mw = qobject_cast<QMainWindow*>(window))
+        mw->setMenuBar(delegate.createMainMenu(mw));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
     });
     const int result = app.exec();
-    g_renderController.store(nullptr);
+    delegate.setMainWnd(nullptr);
+    mainWnd.reset();
     FileManagerExtention::releaseProcessTemporaryFolder();
     return TerminationSignals::received() ? TerminationSignals::exitCode(TerminationSignals::received()) : result;
 }

@@ -5,6 +5,7 @@
 #include "library/TopItemBackView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPixmap>
 
 namespace {
@@ -23,26 +24,33 @@ bool isTab(int tab)
 
 UniversalMediaViewController::UniversalMediaViewController(QObject* parent)
     : ViewController(QStringLiteral("UniversalMediaViewController"), parent),
+      m_vCtrlMediaBrowserController(new WendleViewController(this)),
+      m_vCtrlRecordAudioBrowserController(new RecordMediaViewController({}, this)),
+      m_vCtrlRecordVideoBrowserController(new RecordMediaViewController({}, this)),
       m_vCtrlProjectInfoBrowserController(new ProjectInfoSetViewController(this))
 {
     registerLibraryViews();
-    for (auto& placeholder : m_placeholderViews)
-        placeholder = new View;
 }
 
 UniversalMediaViewController::~UniversalMediaViewController()
 {
     m_store.setBrowser(nullptr);
-    for (auto& placeholder : m_placeholderViews)
-        if (placeholder && !placeholder->parentWidget())
-            delete placeholder.data();
 }
 
 View* UniversalMediaViewController::contentViewOfTab(int tab)
 {
-    if (tab == Projects)
+    switch (tab) {
+    case MediaBrowser:
+        return m_vCtrlMediaBrowserController->view();
+    case RecordAudio:
+        return m_vCtrlRecordAudioBrowserController->view();
+    case RecordVideo:
+        return m_vCtrlRecordVideoBrowserController->view();
+    case Projects:
         return m_vCtrlProjectInfoBrowserController->view();
-    return isTab(tab) ? m_placeholderViews[size_t(tab)].data() : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void UniversalMediaViewController::awakeFromNib()
@@ -64,6 +72,11 @@ void UniversalMediaViewController::awakeFromNib()
         back->addSubview(content);
         content->hide();
     }
+    const QColor background = QColor::fromRgbF(0.16f, 0.16f, 0.16f, 1);
+    QFont titles = QApplication::font("QMessageBox");
+    titles.setPointSize(12);
+    m_vCtrlRecordAudioBrowserController->setRecordBackColor(background, Qt::white, titles);
+    m_vCtrlRecordVideoBrowserController->setRecordBackColor(background, Qt::white, titles);
     ProjectInfoSetViewController* browser = m_vCtrlProjectInfoBrowserController;
     browser->setOProjectInfoDataSource(&m_store);
     browser->setOProjectInfoDeleagte(&m_store);
@@ -129,14 +142,39 @@ void UniversalMediaViewController::updateProjectInfoDirecotry(const QString& fol
     m_store.updateProjectInfoDirecotry(folder);
 }
 
+void UniversalMediaViewController::initialyExpandMainItem(unsigned main, unsigned sub, double zoomRatio)
+{
+    m_vCtrlMediaBrowserController->initialyExpandMainItem(main, sub, zoomRatio);
+}
+
+void UniversalMediaViewController::updateRecordAudioDirectory(const QString& path)
+{
+    m_vCtrlRecordAudioBrowserController->setBIsVideoRecordDirecotry(false);
+    m_strRecordAudioDirectory = path;
+    m_vCtrlRecordAudioBrowserController->updateRecordDirectoryPath(path);
+}
+
+void UniversalMediaViewController::updateRecordVideoDirecotry(const QString& path)
+{
+    m_vCtrlRecordVideoBrowserController->setBIsVideoRecordDirecotry(true);
+    m_strRecordVideoDirectory = path;
+    m_vCtrlRecordVideoBrowserController->updateRecordDirectoryPath(path);
+}
+
 bool UniversalMediaViewController::loadReocrdAudio(const QString& recording)
 {
-    return ProjectStore::loadReocrdAudio(recording, m_strRecordAudioDirectory);
+    if (!ProjectStore::loadReocrdAudio(recording, m_strRecordAudioDirectory))
+        return false;
+    m_vCtrlRecordAudioBrowserController->updateRecordDirectoryPath(m_strRecordAudioDirectory);
+    return true;
 }
 
 bool UniversalMediaViewController::loadReocrdVideo(const QString& recording)
 {
-    return ProjectStore::loadReocrdVideo(recording, m_strRecordVideoDirectory);
+    if (!ProjectStore::loadReocrdVideo(recording, m_strRecordVideoDirectory))
+        return false;
+    m_vCtrlRecordVideoBrowserController->updateRecordDirectoryPath(m_strRecordVideoDirectory);
+    return true;
 }
 
 void UniversalMediaViewController::startDisplaying()

@@ -2,10 +2,12 @@
 // The media panel on the left of the main window: four tabs under a strip of four headers
 // (0 the media browser, 1 recorded audio, 2 recorded video, 3 the project browser) and the
 // project store, which it owns and hands to the project browser as its data source and
-// delegate. Until the media and recordings browsers are in, tabs 0 to 2 show empty views.
+// delegate. The tabs' content controllers are its children.
 #include "appkit/ViewController.h"
 #include "library/ProjectInfoSetViewController.h"
 #include "library/ProjectStore.h"
+#include "library/record/RecordMediaViewController.h"
+#include "wendle/WendleViewController.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -24,6 +26,9 @@ public:
 
     ProjectStore& projectStore() { return m_store; }
     ProjectInfoSetViewController* vCtrlProjectInfoBrowserController() { return m_vCtrlProjectInfoBrowserController; }
+    WendleViewController* vCtrlMediaBrowserController() { return m_vCtrlMediaBrowserController; }
+    RecordMediaViewController* vCtrlRecordAudioBrowserController() { return m_vCtrlRecordAudioBrowserController; }
+    RecordMediaViewController* vCtrlRecordVideoBrowserController() { return m_vCtrlRecordVideoBrowserController; }
     // The content view of a tab (0..3); null for other values.
     View* contentViewOfTab(int tab);
 
@@ -36,13 +41,16 @@ public:
     void videoChoose() { switchToMediaBrowserType(RecordVideo); }
     void projectChoose() { switchToMediaBrowserType(Projects); }
 
-    // Start, in this order: the two recording folders, then the store folder.
-    void updateRecordAudioDirectory(const QString& path) { m_strRecordAudioDirectory = path; }
-    void updateRecordVideoDirecotry(const QString& path) { m_strRecordVideoDirectory = path; }
+    // Start, in this order: the media browser's first folder, the two recording folders (each
+    // listed in its tab), then the store folder.
+    void initialyExpandMainItem(unsigned main, unsigned sub, double zoomRatio);
+    void updateRecordAudioDirectory(const QString& path);
+    void updateRecordVideoDirecotry(const QString& path);
     void updateProjectInfoDirecotry(const QString& folder);
     QString strRecordAudioDirectory() const { return m_strRecordAudioDirectory; }
     QString strRecordVideoDirectory() const { return m_strRecordVideoDirectory; }
-    // Files a finished recording into its folder; false when it could be neither linked nor copied.
+    // Files a finished recording into its folder and lists the folder again in its tab; false
+    // when it could be neither linked nor copied.
     bool loadReocrdAudio(const QString& recording);
     bool loadReocrdVideo(const QString& recording);
 
@@ -68,8 +76,11 @@ private:
     QString m_strRecordAudioDirectory;
     QString m_strRecordVideoDirectory;
     int m_enumMediaBrowserType = Projects;
-    ProjectInfoSetViewController* m_vCtrlProjectInfoBrowserController; // child of this controller
-    std::array<QPointer<View>, 3> m_placeholderViews;
+    // The tabs' content controllers, children of this controller.
+    WendleViewController* m_vCtrlMediaBrowserController;
+    RecordMediaViewController* m_vCtrlRecordAudioBrowserController;
+    RecordMediaViewController* m_vCtrlRecordVideoBrowserController;
+    ProjectInfoSetViewController* m_vCtrlProjectInfoBrowserController;
     QPointer<View> m_vBackView;
     std::array<QPointer<TopItemBackView>, 4> m_headerBacks;
     std::array<QPointer<QAbstractButton>, 4> m_headerButtons;

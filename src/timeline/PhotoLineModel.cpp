@@ -4,7 +4,7 @@
 #include "model/ToolControl.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "model/items/PhotoLineItem.h"
-#include "timeline/TimelineLog.h"
+#include "timeline/TimelineTrackArchive.h"
 
 #include <QPainter>
 
@@ -298,35 +298,15 @@ void PhotoLineModel::clearAllData()
 
 void PhotoLineModel::saveAllDateIntoDic(QVariantMap& dictionary) const
 {
-    QVariantList list;
-    for (const auto& entry : m_aryTemplateItems)
-        list.append(archiveObjectValue(entry));
-    dictionary.insert(kAllPhotoTemplateItems, list);
+    TimelineTrackArchive::saveItems(dictionary, kAllPhotoTemplateItems, m_aryTemplateItems);
 }
 
 void PhotoLineModel::readAllDateFromDic(const QVariantMap& dictionary, PhotoTemplateDelegate* delegate)
 {
     clearAllData();
-    const QVariant value = dictionary.value(kAllPhotoTemplateItems);
-    if (!value.isValid())
-        return;
-    if (value.typeId() != QMetaType::QVariantList) {
-        qCWarning(lcTimeline)
-            << "readAllDateFromDic: \"AllPhotoTemplateItems\" is not a list; the photo track stays empty";
-        return;
-    }
-    Entries entries;
-    int refused = 0;
-    for (const QVariant& v : value.toList()) {
-        if (auto entry = archiveObjectFromValue<PhotoTemplateModel>(v))
-            entries.push_back(std::move(entry));
-        else
-            ++refused;
-    }
-    if (refused > 0)
-        qCWarning(lcTimeline) << "readAllDateFromDic:" << refused
-                              << "stored values are not photo-track entries and were left out";
-    insertTemplateItems(entries, -1, delegate);
+    insertTemplateItems(TimelineTrackArchive::readItems<PhotoTemplateModel>(dictionary, kAllPhotoTemplateItems,
+                                                                            "the photo track", "photo-track entries"),
+                        -1, delegate);
 }
 
 std::vector<PhotoLineModel::ClipSound> PhotoLineModel::clipSounds() const

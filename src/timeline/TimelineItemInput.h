@@ -22,8 +22,11 @@ void chooseByModifiers(Item& item, unsigned modifierFlags)
         item.chooseTheItem();
 }
 
-// The menu "Photo Photo Item Menu": "Edit" (or "Finish Edit" while editing) and "Delete
+// An item's context menu with the title: "Edit" (or "Finish Edit" while editing) and "Delete
 // Selection Item". Made on first use as a child of owner and filled anew each time.
+QMenu* itemMenu(QMenu*& menu, const QString& title, QWidget* owner, bool editing, std::function<void()> edit,
+                std::function<void()> remove);
+// The photo track's: "Photo Photo Item Menu".
 QMenu* photoItemMenu(QMenu*& menu, QWidget* owner, bool editing, std::function<void()> edit,
                      std::function<void()> remove);
 

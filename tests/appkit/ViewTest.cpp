@@ -295,3 +295,51 @@ TEST(View, MouseDownCanWaitForTheNextDragOrRelease)
     ASSERT_EQ(v->tracked.size(), 2u);
     EXPECT_EQ(v->tracked[1].type, View::TrackedMouseEvent::LeftMouseUp);
 }
+
+namespace {
+// Follows the mouse until the release, as a slider knob does.
+class FollowingView : public View {
+public:
+    using View::View;
+    std::vector<View::TrackedMouseEvent::Type> seen;
+
+protected:
+    void mouseDown(const MouseEvent&) override
+    {
+        for (;;) {
+            const TrackedMouseEvent next = nextLeftMouseUpOrDragged();
+            seen.push_back(next.type);
+            if (next.type != TrackedMouseEvent::LeftMouseDragged)
+                return;
+        }
+    }
+};
+} // namespace
+
+// A drag and the release that arrive in one pass of the loop (a busy machine, a batch from the
+// window system) both reach the tracking view: the release is not lost while no one waits.
+TEST(View, ADragAndAReleaseInOnePassBothReachTheTrackingLoop)
+{
+    View root(makeRect(0, 0, 200, 100));
+    auto* v = new FollowingView(makeRect(0, 0, 200, 100));
+    root.addSubview(v);
+    root.show();
+    auto send = [v](QEvent::Type type, Qt::MouseButtons held) {
+        const QPointF at = v->toQt(makePoint(40, 50));
+        QMouseEvent event(type, at, v->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(v, &event);
+    };
+    // One timer sends both, so they land in the same pass.
+    QTimer::singleShot(5, v, [&] {
+        send(QEvent::MouseMove, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    });
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, v, [&] { send(QEvent::MouseButtonRelease, Qt::NoButton); });
+    failsafe.start(2000);
+    QTest::mousePress(v, Qt::LeftButton, {}, qtPoint(*v, 10, 10));
+    EXPECT_TRUE(failsafe.isActive()) << "the release was lost and the loop waited for another";
+    EXPECT_EQ(v->seen, (std::vector<View::TrackedMouseEvent::Type>{View::TrackedMouseEvent::LeftMouseDragged,
+                                                                   View::TrackedMouseEvent::LeftMouseUp}));
+}

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,4 +251,62 @@ TEST(PropertyListTest, StringsAndKeysHoldingNulCharactersAreRead)
 
     const QByteArray utf16 = binaryPlist({{QByteArray("\x62\x00\x41\x00\x00", 5), {}}});
     EXPECT_EQ(PropertyList::read(utf16).toString(), QString("A") + QChar(0));
+}
+
+namespace {
+
+// The tree read back by libplist's own binary reader, printed as XML by libplist.
+std::string libraryXmlOfBinary(const QByteArray& binary)
+{
+    plist_t node = nullptr;
+    plist_from_bin(binary.constData(), uint32_t(binary.size()), &node);
+    if (!node)
+        return "(unreadable)";
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    std::string text(xml ? xml : "", length);
+    plist_to_xml_free(xml);
+    plist_free(node);
+    return text;
+}
+
+} // namespace
+
+// The binary writer is our own; the library reads what it writes as the same tree, across the
+// widths of counts, references and offsets.
+TEST(PropertyListTest, BinaryOutputReadsTheSameInAnIndependentReader)
+{
+    QVariantList many;
+    for (int i = 0; i < 70000; ++i)
+        many.append(i % 3 == 0 ? QVariant(qint64(i) * 977) : QVariant(QStringLiteral("$class%1").arg(i % 40)));
+    QVariantMap wide;
+    for (int i = 0; i < 20; ++i)
+        wide.insert(QStringLiteral("key%1").arg(i), QString(300 + i, QChar(u'x')));
+    const std::vector<std::pair<const char*, QVariant>> cases = {
+        {"every type", everyType()},
+        {"long strings and data", QVariantMap{{"text", QString(20, QChar(0x263A))}, {"data", QByteArray(70000, 'd')}}},
+        {"a dictionary of 20 long values", wide},
+        {"70000 objects", QVariantMap{{"$objects", many}}},
+        {"a bare string", QString("top")},
+    };
+    for (const auto& [name, tree] : cases) {
+        QString error;
+        const QByteArray binary = PropertyList::write(tree, PropertyList::Format::Binary, &error);
+        ASSERT_FALSE(binary.isEmpty()) << name << ": " << error.toStdString();
+        const QByteArray xml = PropertyList::write(tree, PropertyList::Format::Xml, &error);
+        EXPECT_EQ(libraryXmlOfBinary(binary), xml.toStdString()) << name;
+        EXPECT_EQ(PropertyList::read(binary, &error), PropertyList::read(xml, &error)) << name;
+    }
+}
+
+TEST(PropertyListTest, BinaryOutputStoresEqualStringsOnce)
+{
+    QVariantList objects;
+    for (int i = 0; i < 1000; ++i)
+        objects.append(QVariantMap{{"AudioName", QString("song.mp3")}, {"$class", QString("MusicItem")}});
+    const QByteArray binary = PropertyList::write(QVariantMap{{"$objects", objects}});
+    // 1000 dictionaries of four two-byte references and a two-byte offset each; the four
+    // strings once (stored each time, they would add 24 bytes per dictionary).
+    EXPECT_LT(binary.size(), 1000 * 14);
 }

@@ -274,6 +274,15 @@ TEST_F(ProjectBrowserTest, PanelFilesRecordingsIntoItsFolders)
     EXPECT_TRUE(panel->loadReocrdVideo(recording));
     EXPECT_EQ(readAll(QDir(panel->strRecordVideoDirectory()).filePath("Camera.mov")), "camera");
     EXPECT_FALSE(panel->loadReocrdAudio(recording)) << "its folder does not exist";
+
+    // The tabs hold the browsers: the video tab lists what was filed, as videos.
+    RecordMediaViewController* videos = panel->vCtrlRecordVideoBrowserController();
+    EXPECT_EQ(panel->contentViewOfTab(2), videos->view());
+    EXPECT_TRUE(videos->bIsVideoRecordDirecotry());
+    ASSERT_EQ(videos->mtAryRecordBrowserItems().size(), 1u);
+    EXPECT_EQ(videos->strRecordDirectoryPath(), panel->strRecordVideoDirectory());
+    EXPECT_FALSE(panel->vCtrlRecordAudioBrowserController()->bIsVideoRecordDirecotry());
+    EXPECT_EQ(panel->contentViewOfTab(0), panel->vCtrlMediaBrowserController()->view());
 }
 
 } // namespace

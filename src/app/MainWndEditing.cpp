@@ -1,0 +1,251 @@
+// Selection and editing: the tracks' choice reports with their debounce, the Edit toggle, delete,
+// the choice of editors by the kind of choice, and the editors' callbacks.
+#include "app/MainWndController.h"
+
+#include "appkit/AlertPanel.h"
+#include "editors/ItemEditViewController.h"
+#include "foundation/RunLoopTimer.h"
+#include "library/UniversalMediaViewController.h"
+#include "model/Globals.h"
+#include "model/items/PhotoLineItem.h"
+#include "model/items/PhotoLineItemImage.h"
+#include "model/items/PhotoLineItemText.h"
+#include "model/items/PhotoLineItemVideo.h"
+#include "model/items/SlideLineItem.h"
+#include "model/items/TextLineItem.h"
+#include "render/PlayShowView.h"
+#include "render/RenderController.h"
+#include "timeline/PhotoLineViewController.h"
+#include "timeline/TextLineViewController.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+// Template kinds of the library.
+enum QuartzKind : int { KindSlideshow = 0, KindMotion = 1, KindSubtitle = 2, KindTransition = 3, KindText = 4 };
+
+} // namespace
+
+void MainWndController::chooseItemType(int type)
+{
+    ++chooseTimerCount_m;
+    performAfterDelay(this, kChooseDebounceSeconds, [this, type] { chooseItemTypeTimer(type); });
+}
+
+void MainWndController::chooseItemTypeTimer(int type)
+{
+    --chooseTimerCount_m;
+    if (chooseTimerCount_m >= 1)
+        return;
+    chooseTimerCount_m = 0;
+    chooseItemType_m = type;
+    if (isEditing_) {
+        stopEditItem();
+        if (type >= 0)
+            startEditItem();
+    }
+}
+
+void MainWndController::editItem()
+{
+    if (vShowTime_)
+        vShowTime_->makeFirstResponder();
+    if (isEditing_) {
+        stopEditItem();
+    } else if (chooseItemType_m >= 0) {
+        if (isPlaying())
+            playMovie();
+        startEditItem();
+    } else {
+        AlertPanel::run(kNoChoiceMessage, QString(), QStringLiteral("OK"));
+    }
+}
+
+void MainWndController::deleteSelection()
+{
+    if (isEditing_)
+        stopEditItem();
+    // The first track with a choice deletes it; the music and voice-over tracks follow the text
+    // track once they are wired.
+    if (!photoLineViewController_->deleteChosenItem())
+        textLineViewController_->deleteChosenItem();
+}
+
+void MainWndController::startEditItem()
+{
+    vCtrlUniversalMediaViewController_->endDisplaying();
+    switch (chooseItemType_m) {
+    case 0: {
+        const PhotoTemplateEntry entry = photoLineViewController_->getChoosePhotoTemplateData();
+        if (entry.slideLineItem && !oCurrentSlideLineItem_) {
+            oCurrentSlideLineItem_ = entry.slideLineItem;
+            vCtrlItemEditViewController_->startEdittingSlideLineItem(oCurrentSlideLineItem_);
+        }
+        break;
+    }
+    case 1: {
+        const PhotoTemplateEntry entry = photoLineViewController_->getChoosePhotoTemplateData();
+        if (entry.isSinglePhotoTemplate_ && entry.photoLineItem && !oCurrentPhotoLineItem_) {
+            oCurrentPhotoLineItem_ = entry.photoLineItem;
+            vCtrlItemEditViewController_->startEdittingPhotoLineItem(oCurrentPhotoLineItem_);
+            // The motion and crop editor opens here once it is wired.
+        }
+        break;
+    }
+    case 2: {
+        auto photo = photoLineViewController_->getChoosePhotoItemViewData();
+        if (photo && !oCurrentPhotoLineItem_) {
+            oCurrentPhotoLineItem_ = photo;
+            vCtrlItemEditViewController_->startEdittingSlideshowPhoto(oCurrentPhotoLineItem_);
+        }
+        break;
+    }
+    case 3: {
+        auto text = textLineViewController_->chooseTextItemData();
+        if (text && !oCurrentTextLineItem_) {
+            oCurrentTextLineItem_ = text;
+            vCtrlItemEditViewController_->startEdittingTextLineItem(oCurrentTextLineItem_);
+            // The text-box editor opens over the picture here once it is wired.
+        }
+        break;
+    }
+    default:
+        // Kind 4 (audio) opens the audio editor once it is wired.
+        break;
+    }
+    setIsEditing_(true);
+}
+
+void MainWndController::stopEditItem()
+{
+    vCtrlItemEditViewController_->endEditting();
+    vCtrlUniversalMediaViewController_->startDisplaying();
+    oCurrentPhotoLineItem_.reset();
+    oCurrentSlideLineItem_.reset();
+    oCurrentTextLineItem_.reset();
+    setIsEditing_(false);
+}
+
+void MainWndController::setIsEditing_(bool editing)
+{
+    // The editors drawn over the picture take the preview's place; a slideshow segment and an
+    // audio item have none, so the preview stays.
+    const bool hidesPreview = editing && chooseItemType_m != 0 && chooseItemType_m != 4;
+    if (playShowView_)
+        playShowView_->setVisible(!hidesPreview || !onPictureEditorsWired());
+    isEditing_ = editing;
+    setButtonImage(btnEdit_, editing ? QStringLiteral("EditImageDown.png") : QStringLiteral("EditImage.png"));
+    if (btnEdit_)
+        btnEdit_->setToolTip(editing ? QStringLiteral("Stop Edit") : QStringLiteral("Edit"));
+}
+
+bool MainWndController::onPictureEditorsWired() const
+{
+    // No on-picture editor is wired yet, so the preview keeps showing the picture.
+    return false;
+}
+
+void MainWndController::displaySizeDidChange(const Size& size)
+{
+    if (size.width == 0 && size.height == 0)
+        return;
+    vCtrlItemEditViewController_->updateDisplaySize(size);
+}
+
+// The editors' callbacks.
+
+void MainWndController::updatePhotoMotionName(const QString& name)
+{
+    const auto info = oRenderController_->informationOfQuartzType(KindMotion, name);
+    if (!info || !oCurrentPhotoLineItem_ || !oCurrentPhotoLineItem_->canAcceptInfoDic(*info))
+        return;
+    vCtrlItemEditViewController_->endEdittingPhotoMotion();
+    oCurrentPhotoLineItem_->updateTheInfoDic(*info);
+    vCtrlItemEditViewController_->startEdittingPhotoMotion(oCurrentPhotoLineItem_);
+}
+
+void MainWndController::updateTextMotionName(const QString& name)
+{
+    auto text = std::dynamic_pointer_cast<PhotoLineItemText>(oCurrentPhotoLineItem_);
+    if (!text)
+        return;
+    vCtrlItemEditViewController_->endEdittingTextMotion();
+    if (name == QLatin1String("UpToDown"))
+        text->makeMotionUpToDown();
+    else if (name == QLatin1String("DownToUp"))
+        text->makeMotionDownToUp();
+    vCtrlItemEditViewController_->startEdittingTextMotion(oCurrentPhotoLineItem_);
+}
+
+void MainWndController::updateTransitionName(const QString& name)
+{
+    const auto info = oRenderController_->informationOfQuartzType(KindTransition, name);
+    if (!info)
+        return;
+    if (oCurrentPhotoLineItem_ && oCurrentPhotoLineItem_->canAcceptInfoDic(*info)) {
+        vCtrlItemEditViewController_->endEdittingTransition();
+        oCurrentPhotoLineItem_->updateTheInfoDic(*info);
+        vCtrlItemEditViewController_->startEdittingPhotoLineItemTransition(oCurrentPhotoLineItem_);
+    }
+    if (oCurrentSlideLineItem_ && oCurrentSlideLineItem_->canAcceptInfoDic(*info)) {
+        vCtrlItemEditViewController_->endEdittingTransition();
+        oCurrentSlideLineItem_->updateTheInfoDic(*info);
+        vCtrlItemEditViewController_->startEdittingSlideLineItemTransition(oCurrentSlideLineItem_);
+    }
+}
+
+void MainWndController::filterDidChange()
+{
+    // The motion and crop editor redraws the filtered picture once it is wired; the preview
+    // shows the change at the next frame.
+    if (oCurrentPhotoLineItem_)
+        playVideoOnPixel(getCurrentPointx());
+}
+
+void MainWndController::updateSlideshowName(const QString& name)
+{
+    if (!oCurrentSlideLineItem_)
+        return;
+    const auto info = oRenderController_->informationOfQuartzType(KindSlideshow, name);
+    if (!info || !oCurrentSlideLineItem_->canAcceptInfoDic(*info))
+        return;
+    vCtrlItemEditViewController_->endEdittingSlideshow();
+    oCurrentSlideLineItem_->updateTheInfoDic(*info);
+    vCtrlItemEditViewController_->startEdittingSlideshow(oCurrentSlideLineItem_);
+}
+
+void MainWndController::updatePhotoTextItem()
+{
+    // The motion and crop editor's picture follows once it is wired.
+}
+
+void MainWndController::updateNormalTextItem()
+{
+    // The text-box editor follows once it is wired.
+}
+
+void MainWndController::updateTemplateName(const QString& name)
+{
+    if (!oCurrentTextLineItem_)
+        return;
+    const auto info = oRenderController_->informationOfQuartzType(KindText, name);
+    if (!info || !oCurrentTextLineItem_->canAcceptInfoDic(*info))
+        return;
+    vCtrlItemEditViewController_->endEdittingTemplate();
+    oCurrentTextLineItem_->updateTheInfoDic(*info);
+    vCtrlItemEditViewController_->startEdittingTemplate(oCurrentTextLineItem_);
+}
+
+void MainWndController::itemEditViewControllerWillEndEditting()
+{
+    const auto refreshThumbnail = [this](const QVariantMap& info, auto& item) {
+        item->updateTransitionThumbnail(CIImage::imageWithQImage(oRenderController_->thumbnailWithInformation(info)));
+    };
+    if (oCurrentPhotoLineItem_)
+        refreshThumbnail(oCurrentPhotoLineItem_->transitionRenderInfoDic(), oCurrentPhotoLineItem_);
+    if (oCurrentSlideLineItem_)
+        refreshThumbnail(oCurrentSlideLineItem_->transitionRenderInfoDic(), oCurrentSlideLineItem_);
+    if (oCurrentPhotoLineItem_ || oCurrentSlideLineItem_ || oCurrentTextLineItem_)
+        changeSlideZoomValue(g_TimeLineRate);
+}

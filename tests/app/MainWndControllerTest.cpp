@@ -1,0 +1,281 @@
+// The main window's own rules, driven through the real window offscreen: the screen rule, the
+// end and stop rules of playback, the choice debounce, the Edit toggle, the gallery holder and
+// the will-close road.
+#include "MainWndTestSupport.h"
+
+#include "app/ImportProgressWndController.h"
+#include "app/QuartzGallerySwitcher.h"
+#include "appkit/AlertPanel.h"
+#include "appkit/OpenPanel.h"
+#include "editors/ItemEditViewController.h"
+#include "foundation/MonotonicClock.h"
+#include "library/ProjectStore.h"
+#include "model/Globals.h"
+#include "render/PlayControl.h"
+#include "render/PlayShowView.h"
+#include "timeline/PhotoLineModel.h"
+#include "timeline/PhotoLineViewController.h"
+#include "timeline/SliderBarViewController.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace mainwndtest;
+
+namespace {
+
+class MainWndTest : public ::testing::Test {
+protected:
+    void importPhotos(int count) { ASSERT_TRUE(fixture.importThroughPanel(fixture.writePhotos(count), count)); }
+    PhotoLineViewController& track() { return *fixture.wnd().photoLineViewController(); }
+    // The choice of the photo track's entry at index, reported as the track reports it.
+    void chooseEntry(int index) { track().chooseTemplate(track().model().aryTemplateItems().at(size_t(index)), false); }
+
+    MainWndFixture fixture;
+};
+
+TEST(MainWndScreenRule, TheFrameGrowsAboutItsCentreOnlyOnALargeEnoughScreen)
+{
+    const Rect layout = makeRect(100, 50, 1260, 720);
+    const struct {
+        double width, height;
+        Rect expected;
+    } cases[] = {
+        {1400, 800, makeRect(100 - 45, 50 - 25, 1350, 770)},
+        {1920, 1080, makeRect(55, 25, 1350, 770)},
+        {1399, 1000, layout},
+        {1600, 799, layout},
+        {800, 600, layout},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainWndController::frameForScreen(layout, makeSize(c.width, c.height)), c.expected)
+            << c.width << " x " << c.height;
+}
+
+TEST_F(MainWndTest, TheWindowIsBuiltAroundAFreshProject)
+{
+    MainWndController& wnd = fixture.launch();
+    // The store made "New Project" in the data folder's "ProjectInfo", and the window shows it.
+    for (const char* folder : {"RecordAudio", "RecordVideo", "ProjectInfo"})
+        EXPECT_TRUE(QFileInfo(fixture.dataFolder() + QLatin1Char('/') + QLatin1String(folder)).isDir()) << folder;
+    ASSERT_EQ(fixture.projectFolders().size(), 1);
+    EXPECT_EQ(wnd.window()->windowTitle(), QStringLiteral("New Project[*]"));
+    EXPECT_EQ(g_renderController.load(), wnd.oRenderController());
+    // The tracks lie in the ruler at their heights, the playhead above them.
+    EXPECT_EQ(track().view()->frame().origin.y, 120);
+    EXPECT_EQ(track().view()->superview(), wnd.timeLineView());
+    EXPECT_EQ(wnd.timeLineView()->subviews().last(), wnd.sliderBarViewController()->view());
+    EXPECT_FLOAT_EQ(wnd.zoomSlidView()->minValue_(), 0.4f);
+    // The preview is the largest 16:9 rectangle centred in the picture area.
+    const Rect area = wnd.vPlayAreaBackView()->bounds();
+    const Rect preview = wnd.playShowView()->frame();
+    EXPECT_NEAR(preview.size.width / preview.size.height, 1280.0 / 720.0, 0.01);
+    EXPECT_NEAR(preview.origin.x * 2 + preview.size.width, area.size.width, 1);
+    EXPECT_NEAR(preview.origin.y * 2 + preview.size.height, area.size.height, 1);
+    EXPECT_TRUE(preview.size.width == area.size.width || preview.size.height == area.size.height);
+    // With nothing on the tracks the ruler takes the visible width.
+    EXPECT_NEAR(wnd.timeLineView()->frame().size.width, wnd.scrollTimeLineView()->contentSize().width, 1);
+}
+
+TEST_F(MainWndTest, PlayRestartsAtTheEndAndPausesItselfJustBeforeIt)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(2);
+    const float length = wnd.getVideoLength();
+    ASSERT_GT(length, 1);
+    PlayControl& player = *wnd.playControl();
+
+    // Within 0.2 s of the end, play starts from 0.
+    player.seekPlayTime(length - 0.15f);
+    wnd.playMovie();
+    EXPECT_TRUE(wnd.isPlaying());
+    EXPECT_TRUE(g_IsPlaying);
+    EXPECT_LT(player.playTime(), 0.1f);
+    wnd.playMovie();
+    EXPECT_FALSE(wnd.isPlaying());
+    EXPECT_FALSE(g_IsPlaying);
+
+    // From 0.3 s before the end it plays the rest, and a tick at L - 0.1 pauses it there.
+    player.seekPlayTime(length - 0.3f);
+    wnd.playMovie();
+    EXPECT_NEAR(player.playTime(), length - 0.3f, 0.05);
+    wnd.flushPlayTime(length - 0.2f);
+    EXPECT_TRUE(wnd.isPlaying());
+    wnd.flushPlayTime(length - 0.1f);
+    EXPECT_FALSE(wnd.isPlaying());
+    // The playhead follows the time.
+    EXPECT_FLOAT_EQ(wnd.sliderBarViewController()->playPixel_(), wnd.getScalePixelForTime(length - 0.1f));
+}
+
+TEST_F(MainWndTest, PlayWithAnEmptyTrackDoesNothing)
+{
+    MainWndController& wnd = fixture.launch();
+    wnd.playMovie();
+    EXPECT_FALSE(wnd.isPlaying());
+    EXPECT_FALSE(g_IsPlaying);
+}
+
+TEST_F(MainWndTest, FramesReachThePreviewOnlyOnTheMainThreadAndPassUnchangedWithoutText)
+{
+    MainWndController& wnd = fixture.launch();
+    const CIImage red = CIImage::imageWithQImage([] {
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    }());
+    // A frame at a time without text is the same picture, shown on the preview.
+    const CIImage shown = wnd.flushPlayImage(red);
+    EXPECT_TRUE(shown == red);
+    EXPECT_TRUE(wnd.playShowView()->imageShow() == red);
+
+    // One from a worker (an export's render thread) is returned and touches no view.
+    wnd.playShowView()->setImageShow(CIImage());
+    CIImage fromWorker;
+    std::thread worker([&] { fromWorker = wnd.flushPlayImage(red); });
+    worker.join();
+    EXPECT_TRUE(fromWorker == red);
+    EXPECT_TRUE(wnd.playShowView()->imageShow().isNull());
+}
+
+TEST_F(MainWndTest, ThreeChoiceReportsActOnceWithTheLastValue)
+{
+    MainWndController& wnd = fixture.launch();
+    // The tracks' own reports of the open settle first.
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseTimerCount_() == 0; }, 2000));
+    QElapsedTimer clock;
+    clock.start();
+    wnd.chooseItemType(1);
+    fixture.spin(100);
+    wnd.chooseItemType(0);
+    fixture.spin(100);
+    wnd.chooseItemType(2);
+    const qint64 last = clock.elapsed();
+    EXPECT_EQ(wnd.chooseTimerCount_(), 3);
+    // Nothing changes until 0.3 s after the last report.
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() != -1; }, 2000));
+    EXPECT_GE(clock.elapsed() - last, 290);
+    EXPECT_EQ(wnd.chooseItemType_(), 2);
+    EXPECT_EQ(wnd.chooseTimerCount_(), 0);
+}
+
+TEST_F(MainWndTest, EditWithNothingChosenShowsTheMessage)
+{
+    MainWndController& wnd = fixture.launch();
+    AlertRecorder alerts;
+    wnd.editItem();
+    ASSERT_EQ(alerts.count(), 1u);
+    EXPECT_EQ(alerts.last().title, QStringLiteral("Please select a clip to edit."));
+    EXPECT_EQ(alerts.last().buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_FALSE(wnd.isEditing());
+}
+
+TEST_F(MainWndTest, EditOpensTheInspectorForTheChoiceAndClosesAgain)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(2);
+    chooseEntry(1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
+    wnd.editItem();
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Stop Edit"));
+    EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
+    EXPECT_TRUE(wnd.oCurrentPhotoLineItem());
+    // A new choice while editing follows it; no choice closes the editors.
+    track().chooseTemplate(nullptr, false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !wnd.isEditing(); }, 2000));
+    EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Edit"));
+    EXPECT_FALSE(wnd.oCurrentPhotoLineItem());
+}
+
+TEST_F(MainWndTest, DeleteEndsEditingAndRemovesTheChosenEntry)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(3);
+    chooseEntry(0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
+    wnd.editItem();
+    ASSERT_TRUE(wnd.isEditing());
+    wnd.deleteSelection();
+    EXPECT_FALSE(wnd.isEditing());
+    EXPECT_EQ(track().model().aryTemplateItems().size(), 2u);
+    // With nothing chosen, delete changes nothing.
+    wnd.deleteSelection();
+    EXPECT_EQ(track().model().aryTemplateItems().size(), 2u);
+}
+
+TEST_F(MainWndTest, TheGalleryHolderSlidesOverTheRightEndOfTheTimeline)
+{
+    MainWndController& wnd = fixture.launch();
+    QuartzGallerySwitcher& galleries = *wnd.gallerySwitcher();
+    const Rect timeline = wnd.vTimelineBackView()->bounds();
+    const double t = timeline.size.width, h = timeline.size.height;
+    const double g = wnd.vQuartzPreviewBackView()->frame().size.width;
+    EXPECT_EQ(wnd.vQuartzPreviewBackView()->frame(), makeRect(t, 0, g, h));
+
+    wnd.templateButtonBackView()->delegate()->motionQuartzShow(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !galleries.viewsAnimation(); }, 2000));
+    EXPECT_EQ(wnd.vQuartzPreviewBackView()->frame(), makeRect(t - g, 0, g, h));
+    EXPECT_EQ(galleries.enumQuartzPreviewType(), 1);
+
+    wnd.templateButtonBackView()->delegate()->motionQuartzShow(false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !galleries.viewsAnimation(); }, 2000));
+    EXPECT_EQ(wnd.vQuartzPreviewBackView()->frame(), makeRect(t, 0, g, h));
+}
+
+TEST_F(MainWndTest, TheImportSheetRunsOverTheWindowAndBlocksSaving)
+{
+    MainWndController& wnd = fixture.launch();
+    wnd.startLoadPhoto(4);
+    ImportProgressWndController& sheet = *wnd.importProgressWndController();
+    EXPECT_TRUE(sheet.isStartProgress());
+    EXPECT_DOUBLE_EQ(sheet.doubleValue(), 0.005);
+    const QString folder = fixture.projectInfoFolder() + QLatin1Char('/') + fixture.projectFolders().value(0);
+    const QDateTime before = QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified();
+    wnd.changeTheProject();
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.isDocumentEdited(); }, 2000));
+    wnd.saveProject();
+    EXPECT_TRUE(wnd.isDocumentEdited());
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified(), before);
+    for (const double expected : {0.25, 0.5, 0.75, 1.0}) {
+        wnd.finishOneItemAdd();
+        EXPECT_DOUBLE_EQ(sheet.doubleValue(), expected);
+    }
+    wnd.endLoadPhoto();
+    EXPECT_FALSE(sheet.isStartProgress());
+}
+
+TEST_F(MainWndTest, QuitWithUnsavedEditsSavesFirst)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(3);
+    // The import's change request may still be pending: it counts as an edit.
+    wnd.playMovie();
+    ASSERT_TRUE(wnd.isPlaying());
+    EXPECT_TRUE(wnd.windowWillCloseRoad());
+    EXPECT_FALSE(wnd.isPlaying());
+    const QString folder = fixture.projectInfoFolder() + QLatin1Char('/') + fixture.projectFolders().value(0);
+    QStringList media = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(media, (QStringList{"ProjectData", "ProjectInfo", "SourceImage1", "SourceImage2", "SourceImage3"}));
+    fixture.close();
+
+    // The next start finds the three photos.
+    fixture.launch();
+    EXPECT_EQ(track().model().aryTemplateItems().size(), 3u);
+}
+
+TEST_F(MainWndTest, ACleanWindowClosesWithoutWriting)
+{
+    fixture.launch();
+    fixture.spin(400); // the open's own change request has marked the project
+    fixture.wnd().saveProject();
+    ASSERT_FALSE(fixture.wnd().isDocumentEdited());
+    const QString folder = fixture.projectInfoFolder() + QLatin1Char('/') + fixture.projectFolders().value(0);
+    const QDateTime before = QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified();
+    EXPECT_TRUE(fixture.wnd().windowWillCloseRoad());
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/ProjectData")).lastModified(), before);
+}
+
+} // namespace

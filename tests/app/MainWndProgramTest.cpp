@@ -1,0 +1,76 @@
+// The program itself, started as a person starts it: after a crash it begins with an empty
+// temporary folder, makes its data folders and opens a fresh "New Project" in its main window.
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// The folder of the only project with a header, or nothing.
+QString projectWithHeader(const QString& store)
+{
+    const QStringList names = QDir(store).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (names.size() != 1 || !QFileInfo::exists(store + QLatin1Char('/') + names[0] + QStringLiteral("/ProjectInfo")))
+        return {};
+    return names[0];
+}
+
+TEST(MainWndProgram, ALaunchAfterACrashEmptiesTheTemporaryFolderAndOpensANewProject)
+{
+    QTemporaryDir tmp, home;
+    // What a crashed run left in its per-user temporary folder.
+    const QString perUser = tmp.filePath(QStringLiteral("org.slideshowstudio.SlideshowStudio-%1").arg(::getuid()));
+    const QString stale = perUser + QStringLiteral("/process-1-crashed");
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/import")));
+    ASSERT_TRUE(QDir().mkpath(perUser));
+    QFile::setPermissions(perUser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        QFile photo(stale + QStringLiteral("/import/photo.jpg"));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("left behind");
+    }
+    const QString movies = home.filePath(QStringLiteral("Movies"));
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    {
+        QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QByteArray("XDG_VIDEOS_DIR=\"") + QFile::encodeName(movies) + "\"\n");
+    }
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp.path());
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(STUDIO_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    const QString data = movies + QStringLiteral("/org.slideshowstudio.SlideshowStudio");
+    const QString store = data + QStringLiteral("/ProjectInfo");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !projectWithHeader(store).isEmpty(); }, 30000))
+        << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const char* folder : {"RecordAudio", "RecordVideo", "ProjectInfo"})
+        EXPECT_TRUE(QFileInfo(data + QLatin1Char('/') + QLatin1String(folder)).isDir()) << folder;
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    // One project, kept; nothing of this run left in the temporary folder.
+    EXPECT_EQ(QDir(store).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QDirIterator left(perUser, QStringList{"process-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+}
+
+} // namespace
