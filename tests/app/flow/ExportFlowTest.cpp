@@ -437,6 +437,7 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
     const QStringList before = QDir(folders.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const int savesBefore = host.saves;
     int cancelled = 0;
+    int running = -1;
     for (int i = 0; i < 20; ++i) {
         const Run& r = runs[size_t(i) % 3];
         const qint64 at = std::uniform_int_distribution<qint64>(0, full[r.output] * 9 / 10)(random);
@@ -448,7 +449,11 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
             outlet<QLineEdit>("edtVideoName_")->setText(QStringLiteral("Cancelled"));
         bool hit = false;
         const size_t requestsBefore = workspace.requests().size();
-        performAfterDelay(&flow, at / 1000.0, [&] {
+        // A cancel whose run ended first must not reach the next one.
+        running = i;
+        performAfterDelay(&flow, at / 1000.0, [&, i] {
+            if (running != i)
+                return;
             // A DVD whose authoring has ended is done: its result stays.
             const bool authored = r.kind == ExportWndController::KindDVD && flow.dVDExporter()
                                   && flow.dVDExporter()->isFinished() && flow.timelineConverter()->isConvertFinished();
@@ -458,6 +463,7 @@ TEST_F(ExportFlowTest, CancelAtTwentyRandomMomentsLeavesNothingAndTheWindowUsabl
             }
         });
         flow.startConverting();
+        running = -1;
         cancelled += hit;
         // What a late poll would do has no chance to happen.
         pump(150);
