@@ -294,13 +294,15 @@ void ExportFlow::startConverting()
         updateConverterProgress();
 
     ProgressWndController& progress = progressWnd();
-    progress.startExport();
     if (!endedByFlow_) {
+        progress.startExport();
         inLoop_ = true;
         progress.runModal();
         inLoop_ = false;
     }
-    progress.cancelExport();
+    // Closed by its title bar's button, the window's clock still runs.
+    if (progress.isVisible() || progress.isClockRunning())
+        progress.cancelExport();
 
     // The polls of this run stop here, whatever ended it.
     running_ = false;
