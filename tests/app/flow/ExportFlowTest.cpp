@@ -304,8 +304,23 @@ TEST_F(ExportFlowTest, ADVDToAFolderAndToAnImageReadsBackWithItsName)
                           Case{ExportWndController::OutputImage, "Party", "/Party.iso"}}) {
         SCOPED_TRACE(c.name);
         testsupport::LogCapture log;
-        std::vector<float> shown;
+        // What the bar shows while the timeline renders, and the most it shows afterwards.
+        double whileRendering = 0, afterwards = 0;
+        bool sampling = true;
+        std::function<void()> sample = [&] {
+            if (TimelineConverter* converter = flow.timelineConverter(); converter && flow.isExporting()) {
+                double& seen = converter->isConvertFinished() ? afterwards : whileRendering;
+                seen = std::max(seen, flow.progressWnd().progressValue());
+            }
+            if (sampling)
+                performAfterDelay(&flow, 0.01, sample);
+        };
+        performAfterDelay(&flow, 0, sample);
         exportThroughWindow(ExportWndController::KindDVD, [&] { chooseDVDOutput(c.output, c.name); });
+        sampling = false;
+        pump(30);
+        EXPECT_LE(whileRendering, 0.5);
+        EXPECT_GT(afterwards, 0.5);
         const QString out = folders.dataFolder() + c.path;
         EXPECT_TRUE(alerts.records().empty()) << alerts.last().title.toStdString();
         const testmedia::DiscInfo disc = testmedia::readDisc(out);
