@@ -5,7 +5,12 @@
 #include "model/items/SlideLineItem.h"
 #include "picture/CIColor.h"
 #include "render/RenderController.h"
+#include "foundation/MainThread.h"
 #include "timeline/PhotoLineModel.h"
+#include "timeline/PhotoLineViewController.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <QFile>
 #include <QImage>
@@ -26,6 +31,17 @@ FolderScope::~FolderScope()
     setG_TempPath(m_previousTemp);
     setG_ProjectPath(m_previousProject);
     g_TimeLineRate = 1.0f;
+}
+
+CXFFMovieFileOutputFormat h264Format(int width, int height, int bitrate)
+{
+    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
+    format.width = width;
+    format.height = height;
+    format.video_codec = cx_get_codec_id_by_name("h264");
+    format.video_bitrate = bitrate;
+    format.framerate = 30;
+    return format;
 }
 
 StoreScope::StoreScope() : m_store(std::make_unique<RenderController>())
@@ -147,6 +163,19 @@ QString writeClipFile(const QString& path)
 std::shared_ptr<PhotoLineItem> clipItem(const QString& path)
 {
     return PhotoLineItem::itemWithVideoPath(path);
+}
+
+bool waitForImports(const PhotoLineViewController& track, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (track.runningImports() == 0 && runningDetachedThreads() == 0) {
+            QCoreApplication::processEvents(); // what the last threads handed over
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace timelinetest

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the photo-track tests: temporary and project folders, generated photos, entries
 // built in code with chosen lengths and widths, a scripted clip reader and a log capture.
+#include "corvix/CXFormat.h"
 #include "model/items/ClipStillSource.h"
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemImage.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class PhotoLineViewController;
 class RenderController;
 
 namespace timelinetest {
@@ -45,6 +47,9 @@ public:
 private:
     std::unique_ptr<RenderController> m_store;
 };
+
+// An H.264 movie output of the size at 30 frames a second.
+CXFFMovieFileOutputFormat h264Format(int width, int height, int bitrate);
 
 // Collects the log lines written while it lives.
 using LogLines = testsupport::LogCapture;
@@ -80,5 +85,9 @@ private:
 // A file the fake clip reader opens (its content does not matter); a clip item on it.
 QString writeClipFile(const QString& path);
 std::shared_ptr<PhotoLineItem> clipItem(const QString& path);
+
+// Runs the main thread's queue until every import of the track placed its entries and every
+// detached thread ended; false on the timeout.
+bool waitForImports(const PhotoLineViewController& track, int timeoutMs = 60000);
 
 } // namespace timelinetest
