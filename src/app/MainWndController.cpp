@@ -12,6 +12,7 @@
 #include "appkit/ViewFunctions.h"
 #include "editors/EditorViews.h"
 #include "editors/ItemEditViewController.h"
+#include "editors/TextEditViewController.h"
 #include "export/windows/ExportWindowViews.h"
 #include "export/windows/WndTitleBackView.h"
 #include "foundation/NotificationCenter.h"
@@ -87,6 +88,8 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     exportFlow_ = std::make_unique<ExportFlow>(*this);
     textLineViewController_ = std::make_unique<TextLineViewController>();
     textLineViewController_->setDelegate(this);
+    audioEditViewController_ = new AudioEditViewController(this);
+    audioEditViewController_->setDelegate(this);
     importProgressWndController_ = std::make_unique<ImportProgressWndController>();
     playShowView_ = new PlayShowView(makeRect(0, 0, 0, 0));
 
@@ -122,6 +125,8 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     vCtrlItemEditViewController_ = new ItemEditViewController(this);
     vCtrlItemEditViewController_->setVCtrlQuartzPreviewController(vCtrlQuartzPreviewController_);
     vCtrlItemEditViewController_->setODelegate(this);
+    // The motion and crop editor joins here once it is wired; the text-box editor has no delegate.
+    vCtrlTextEditViewController_ = new TextEditViewController(this);
 }
 
 MainWndController::~MainWndController()
@@ -317,7 +322,16 @@ void MainWndController::windowDidLoad()
         ViewFunctions::setFullSubview(inspector, vMediaBrowserBackView_);
     }
     vCtrlItemEditViewController_->endEditting();
+    if (vPlayAreaBackView_) {
+        vPlayAreaBackView_->addSubview(vCtrlTextEditViewController_->view());
+        vCtrlTextEditViewController_->endEditting();
+    }
     displaySizeDidChange(g_exportSize());
+    if (vMediaBrowserBackView_) {
+        View* audio = audioEditViewController_->view();
+        audio->hide();
+        vMediaBrowserBackView_->addSubview(audio);
+    }
 
     // 13, 14: the preview surface, centred in the output's shape.
     if (vPlayAreaBackView_) {
@@ -410,6 +424,10 @@ void MainWndController::layoutMediaPanel()
     if (content)
         content->setFrame(makeRect(0, 0, b.size.width, b.size.height - stripHeight));
     vCtrlItemEditViewController_->view()->setFrame(b);
+    // The audio editor keeps its own height at the top of the column.
+    View* audio = audioEditViewController_->view();
+    const double audioHeight = std::min(audio->frame().size.height, b.size.height);
+    audio->setFrame(makeRect(0, b.size.height - audioHeight, b.size.width, audioHeight));
 }
 
 void MainWndController::flushPlayViewFrame()
@@ -422,6 +440,7 @@ void MainWndController::flushPlayViewFrame()
 void MainWndController::superviewDidReisze()
 {
     flushPlayViewFrame();
+    vCtrlTextEditViewController_->superviewDidReisze();
 }
 
 void MainWndController::windowDidResize()

@@ -26,6 +26,7 @@
 #include "app/RecordControl.h"
 #include "app/TemplateButtonBackView.h"
 #include "appkit/WindowController.h"
+#include "editors/AudioEditViewController.h"
 #include "editors/ItemEditViewControllerDelegate.h"
 #include "library/ProjectTimeline.h"
 #include "library/UniversalMediaDelegate.h"
@@ -56,6 +57,7 @@ class RenderController;
 class SlideLineItem;
 class SliderBarViewController;
 class TextLineItem;
+class TextEditViewController;
 class TextLineViewController;
 class TextPlayControl;
 class UniversalMediaViewController;
@@ -64,6 +66,7 @@ class MainWndController : public WindowController,
                           public MainWndServices,
                           public ProjectTimeline,
                           public ItemEditViewControllerDelegate,
+                          public AudioEditViewControllerDelegate,
                           public AppMenuTarget,
                           public ProjectChangeHost,
                           public ExportSizeHost,
@@ -138,6 +141,8 @@ public:
     void updatePhotoTextItem() override;
     void updateNormalTextItem() override;
     void itemEditViewControllerWillEndEditting() override;
+    // The audio editor's Done.
+    void audioEdit(QObject* sender) override;
 
     // Import.
     void importPhotoAndVideo();
@@ -218,6 +223,8 @@ public:
     }
     ProjectStore& projectStore() const;
     ItemEditViewController* vCtrlItemEditViewController() const { return vCtrlItemEditViewController_; }
+    TextEditViewController* vCtrlTextEditViewController() const { return vCtrlTextEditViewController_; }
+    AudioEditViewController* audioEditViewController() const { return audioEditViewController_; }
     ImportProgressWndController* importProgressWndController() const { return importProgressWndController_.get(); }
     TimeLineScaleView* timeLineView() const { return timeLineView_; }
     ScrollView* scrollTimeLineView() const { return scrollTimeLineView_; }
@@ -251,7 +258,8 @@ private:
     void setButtonImage(QAbstractButton* button, const QString& imageName);
     void superviewDidReisze();
     void updateWindowTitle(const QString& projectName);
-    bool onPictureEditorsWired() const;
+    // True when the kind of choice is edited over the picture, in place of the preview.
+    bool hasOnPictureEditor(int kind) const;
     void scheduleRelayout();
     void layoutMediaPanel();
 
@@ -274,6 +282,8 @@ private:
     QuartzPreviewController* vCtrlQuartzPreviewController_ = nullptr;
     UniversalMediaViewController* vCtrlUniversalMediaViewController_ = nullptr;
     ItemEditViewController* vCtrlItemEditViewController_ = nullptr;
+    TextEditViewController* vCtrlTextEditViewController_ = nullptr;
+    AudioEditViewController* audioEditViewController_ = nullptr;
     QuartzGallerySwitcher* gallerySwitcher_ = nullptr;
     QString strRecordAudioDirectory_, strRecordVideoDirectory_, strProjectInfoDirectory_;
 

@@ -4,6 +4,8 @@
 
 #include "appkit/AlertPanel.h"
 #include "editors/ItemEditViewController.h"
+#include "editors/TextEditViewController.h"
+#include "render/PlayControl.h"
 #include "foundation/RunLoopTimer.h"
 #include "library/UniversalMediaViewController.h"
 #include "model/Globals.h"
@@ -106,7 +108,10 @@ void MainWndController::startEditItem()
         if (text && !oCurrentTextLineItem_) {
             oCurrentTextLineItem_ = text;
             vCtrlItemEditViewController_->startEdittingTextLineItem(oCurrentTextLineItem_);
-            // The text-box editor opens over the picture here once it is wired.
+            vCtrlTextEditViewController_->startEdittingTextLineItem(oCurrentTextLineItem_);
+            // The box is dragged over the picture at the middle of the item's span.
+            const float middle = textLineViewController_->getChooseTextItemMiddleTime();
+            vCtrlTextEditViewController_->updateBackgroundImage(playControl_->getImageForTime(middle));
         }
         break;
     }
@@ -120,10 +125,12 @@ void MainWndController::startEditItem()
 void MainWndController::stopEditItem()
 {
     vCtrlItemEditViewController_->endEditting();
+    vCtrlTextEditViewController_->endEditting();
     vCtrlUniversalMediaViewController_->startDisplaying();
     oCurrentPhotoLineItem_.reset();
     oCurrentSlideLineItem_.reset();
     oCurrentTextLineItem_.reset();
+    audioEditViewController_->endAudioEdit();
     setIsEditing_(false);
 }
 
@@ -131,19 +138,19 @@ void MainWndController::setIsEditing_(bool editing)
 {
     // The editors drawn over the picture take the preview's place; a slideshow segment and an
     // audio item have none, so the preview stays.
-    const bool hidesPreview = editing && chooseItemType_m != 0 && chooseItemType_m != 4;
     if (playShowView_)
-        playShowView_->setVisible(!hidesPreview || !onPictureEditorsWired());
+        playShowView_->setVisible(!(editing && hasOnPictureEditor(chooseItemType_m)));
     isEditing_ = editing;
     setButtonImage(btnEdit_, editing ? QStringLiteral("EditImageDown.png") : QStringLiteral("EditImage.png"));
     if (btnEdit_)
         btnEdit_->setToolTip(editing ? QStringLiteral("Stop Edit") : QStringLiteral("Edit"));
 }
 
-bool MainWndController::onPictureEditorsWired() const
+bool MainWndController::hasOnPictureEditor(int kind) const
 {
-    // No on-picture editor is wired yet, so the preview keeps showing the picture.
-    return false;
+    // A text item's box is dragged over the picture; the motion and crop editor (kinds 1 and 2)
+    // joins once it is wired. A slideshow segment and an audio item have none.
+    return kind == 3;
 }
 
 void MainWndController::displaySizeDidChange(const Size& size)
@@ -151,6 +158,7 @@ void MainWndController::displaySizeDidChange(const Size& size)
     if (size.width == 0 && size.height == 0)
         return;
     vCtrlItemEditViewController_->updateDisplaySize(size);
+    vCtrlTextEditViewController_->updateDisplaySize(size);
 }
 
 // The editors' callbacks.
@@ -222,7 +230,13 @@ void MainWndController::updatePhotoTextItem()
 
 void MainWndController::updateNormalTextItem()
 {
-    // The text-box editor follows once it is wired.
+    if (oCurrentTextLineItem_)
+        vCtrlTextEditViewController_->updateTextContent();
+}
+
+void MainWndController::audioEdit(QObject*)
+{
+    editItem();
 }
 
 void MainWndController::updateTemplateName(const QString& name)

@@ -16,6 +16,9 @@
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
+#include "timeline/TextLineModel.h"
+#include "timeline/TextLineViewController.h"
+#include "editors/TextEditViewController.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -188,6 +191,36 @@ TEST_F(MainWndTest, EditOpensTheInspectorForTheChoiceAndClosesAgain)
     ASSERT_TRUE(testsupport::waitFor([&] { return !wnd.isEditing(); }, 2000));
     EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Edit"));
     EXPECT_FALSE(wnd.oCurrentPhotoLineItem());
+}
+
+TEST_F(MainWndTest, ATextItemIsEditedOverThePictureInPlaceOfThePreview)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(2);
+    wnd.playVideoOnPixel(wnd.getScalePixelForTime(1));
+    wnd.addText();
+    TextLineViewController& texts = *wnd.textLineViewController();
+    ASSERT_EQ(texts.model().aryTextItems().size(), 1u);
+    texts.chooseTextItem(texts.model().aryTextItems().front());
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 3; }, 2000));
+    wnd.editItem();
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_EQ(wnd.oCurrentTextLineItem(), texts.chooseTextItemData());
+    EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditTextItem);
+    EXPECT_TRUE(wnd.vCtrlTextEditViewController()->view()->isVisible());
+    EXPECT_FALSE(wnd.playShowView()->isVisible());
+
+    // A photo chosen instead: the text editors close, the inspector follows, the preview is back
+    // (the photo's motion editor is not over the picture yet).
+    chooseEntry(0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_FALSE(wnd.oCurrentTextLineItem());
+    EXPECT_FALSE(wnd.vCtrlTextEditViewController()->view()->isVisible());
+    EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
+    wnd.editItem();
+    EXPECT_FALSE(wnd.isEditing());
+    EXPECT_TRUE(wnd.playShowView()->isVisible());
 }
 
 TEST_F(MainWndTest, DeleteEndsEditingAndRemovesTheChosenEntry)
