@@ -125,7 +125,9 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     vCtrlItemEditViewController_ = new ItemEditViewController(this);
     vCtrlItemEditViewController_->setVCtrlQuartzPreviewController(vCtrlQuartzPreviewController_);
     vCtrlItemEditViewController_->setODelegate(this);
-    // The motion and crop editor joins here once it is wired; the text-box editor has no delegate.
+    vCtrlMotionCropViewController_ = new MotionCropViewController(this);
+    vCtrlMotionCropViewController_->setODelegate(this);
+    // The text-box editor has no delegate: it writes the item's place as it moves.
     vCtrlTextEditViewController_ = new TextEditViewController(this);
 }
 
@@ -323,6 +325,8 @@ void MainWndController::windowDidLoad()
     }
     vCtrlItemEditViewController_->endEditting();
     if (vPlayAreaBackView_) {
+        vPlayAreaBackView_->addSubview(vCtrlMotionCropViewController_->view());
+        vCtrlMotionCropViewController_->endEditting();
         vPlayAreaBackView_->addSubview(vCtrlTextEditViewController_->view());
         vCtrlTextEditViewController_->endEditting();
     }
@@ -440,6 +444,12 @@ void MainWndController::flushPlayViewFrame()
 void MainWndController::superviewDidReisze()
 {
     flushPlayViewFrame();
+    // The on-picture editors cover the picture area and lay themselves out inside it.
+    if (vPlayAreaBackView_) {
+        vCtrlMotionCropViewController_->view()->setFrame(vPlayAreaBackView_->bounds());
+        vCtrlTextEditViewController_->view()->setFrame(vPlayAreaBackView_->bounds());
+    }
+    vCtrlMotionCropViewController_->superviewDidReisze();
     vCtrlTextEditViewController_->superviewDidReisze();
 }
 
@@ -451,7 +461,7 @@ void MainWndController::windowDidResize()
     if (btnExport_ && vMidControlBackView_)
         btnExport_->move(vMidControlBackView_->width() - btnExport_->width() - 6, btnExport_->y());
     flushTimeLineBackViewSize();
-    flushPlayViewFrame();
+    superviewDidReisze();
     layoutMediaPanel();
 }
 

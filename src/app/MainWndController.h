@@ -28,6 +28,7 @@
 #include "appkit/WindowController.h"
 #include "editors/AudioEditViewController.h"
 #include "editors/ItemEditViewControllerDelegate.h"
+#include "editors/MotionCropViewController.h"
 #include "library/ProjectTimeline.h"
 #include "library/UniversalMediaDelegate.h"
 #include "model/services/MainWndServices.h"
@@ -67,6 +68,7 @@ class MainWndController : public WindowController,
                           public ProjectTimeline,
                           public ItemEditViewControllerDelegate,
                           public AudioEditViewControllerDelegate,
+                          public MotionCropViewControllerDelegate,
                           public AppMenuTarget,
                           public ProjectChangeHost,
                           public ExportSizeHost,
@@ -143,6 +145,10 @@ public:
     void itemEditViewControllerWillEndEditting() override;
     // The audio editor's Done.
     void audioEdit(QObject* sender) override;
+    // The motion and crop editor's.
+    void didChangeToCustomStatus() override;
+    void previewMotionInMotionCrop() override;
+    void doneInMotionCrop() override;
 
     // Import.
     void importPhotoAndVideo();
@@ -224,6 +230,7 @@ public:
     ProjectStore& projectStore() const;
     ItemEditViewController* vCtrlItemEditViewController() const { return vCtrlItemEditViewController_; }
     TextEditViewController* vCtrlTextEditViewController() const { return vCtrlTextEditViewController_; }
+    MotionCropViewController* vCtrlMotionCropViewController() const { return vCtrlMotionCropViewController_; }
     AudioEditViewController* audioEditViewController() const { return audioEditViewController_; }
     ImportProgressWndController* importProgressWndController() const { return importProgressWndController_.get(); }
     TimeLineScaleView* timeLineView() const { return timeLineView_; }
@@ -283,6 +290,7 @@ private:
     UniversalMediaViewController* vCtrlUniversalMediaViewController_ = nullptr;
     ItemEditViewController* vCtrlItemEditViewController_ = nullptr;
     TextEditViewController* vCtrlTextEditViewController_ = nullptr;
+    MotionCropViewController* vCtrlMotionCropViewController_ = nullptr;
     AudioEditViewController* audioEditViewController_ = nullptr;
     QuartzGallerySwitcher* gallerySwitcher_ = nullptr;
     QString strRecordAudioDirectory_, strRecordVideoDirectory_, strProjectInfoDirectory_;

@@ -91,7 +91,7 @@ void MainWndController::startEditItem()
         if (entry.isSinglePhotoTemplate_ && entry.photoLineItem && !oCurrentPhotoLineItem_) {
             oCurrentPhotoLineItem_ = entry.photoLineItem;
             vCtrlItemEditViewController_->startEdittingPhotoLineItem(oCurrentPhotoLineItem_);
-            // The motion and crop editor opens here once it is wired.
+            vCtrlMotionCropViewController_->startEdittingMotionOn(oCurrentPhotoLineItem_);
         }
         break;
     }
@@ -100,6 +100,7 @@ void MainWndController::startEditItem()
         if (photo && !oCurrentPhotoLineItem_) {
             oCurrentPhotoLineItem_ = photo;
             vCtrlItemEditViewController_->startEdittingSlideshowPhoto(oCurrentPhotoLineItem_);
+            vCtrlMotionCropViewController_->startEdittingCropOn(oCurrentPhotoLineItem_);
         }
         break;
     }
@@ -125,6 +126,7 @@ void MainWndController::startEditItem()
 void MainWndController::stopEditItem()
 {
     vCtrlItemEditViewController_->endEditting();
+    vCtrlMotionCropViewController_->endEditting();
     vCtrlTextEditViewController_->endEditting();
     vCtrlUniversalMediaViewController_->startDisplaying();
     oCurrentPhotoLineItem_.reset();
@@ -148,9 +150,9 @@ void MainWndController::setIsEditing_(bool editing)
 
 bool MainWndController::hasOnPictureEditor(int kind) const
 {
-    // A text item's box is dragged over the picture; the motion and crop editor (kinds 1 and 2)
-    // joins once it is wired. A slideshow segment and an audio item have none.
-    return kind == 3;
+    // A photo's motion, a segment photo's crop and a text item's box are edited over the
+    // picture; a slideshow segment and an audio item have no such editor.
+    return kind == 1 || kind == 2 || kind == 3;
 }
 
 void MainWndController::displaySizeDidChange(const Size& size)
@@ -158,6 +160,7 @@ void MainWndController::displaySizeDidChange(const Size& size)
     if (size.width == 0 && size.height == 0)
         return;
     vCtrlItemEditViewController_->updateDisplaySize(size);
+    vCtrlMotionCropViewController_->updateDisplaySize(size);
     vCtrlTextEditViewController_->updateDisplaySize(size);
 }
 
@@ -169,8 +172,11 @@ void MainWndController::updatePhotoMotionName(const QString& name)
     if (!info || !oCurrentPhotoLineItem_ || !oCurrentPhotoLineItem_->canAcceptInfoDic(*info))
         return;
     vCtrlItemEditViewController_->endEdittingPhotoMotion();
+    vCtrlMotionCropViewController_->endEditting();
     oCurrentPhotoLineItem_->updateTheInfoDic(*info);
     vCtrlItemEditViewController_->startEdittingPhotoMotion(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->startEdittingMotionOn(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->becomeStandardMotion();
 }
 
 void MainWndController::updateTextMotionName(const QString& name)
@@ -179,11 +185,14 @@ void MainWndController::updateTextMotionName(const QString& name)
     if (!text)
         return;
     vCtrlItemEditViewController_->endEdittingTextMotion();
+    vCtrlMotionCropViewController_->endEditting();
     if (name == QLatin1String("UpToDown"))
         text->makeMotionUpToDown();
     else if (name == QLatin1String("DownToUp"))
         text->makeMotionDownToUp();
     vCtrlItemEditViewController_->startEdittingTextMotion(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->startEdittingMotionOn(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->becomeStandardMotion();
 }
 
 void MainWndController::updateTransitionName(const QString& name)
@@ -205,10 +214,15 @@ void MainWndController::updateTransitionName(const QString& name)
 
 void MainWndController::filterDidChange()
 {
-    // The motion and crop editor redraws the filtered picture once it is wired; the preview
-    // shows the change at the next frame.
-    if (oCurrentPhotoLineItem_)
-        playVideoOnPixel(getCurrentPointx());
+    if (!oCurrentPhotoLineItem_)
+        return;
+    if (vCtrlMotionCropViewController_->enumEditFunctionType() != MotionCropViewController::EditFunctionMotion) {
+        if (std::dynamic_pointer_cast<PhotoLineItemImage>(oCurrentPhotoLineItem_)
+            || std::dynamic_pointer_cast<PhotoLineItemVideo>(oCurrentPhotoLineItem_))
+            vCtrlMotionCropViewController_->updateCropContentOf(oCurrentPhotoLineItem_);
+    } else {
+        vCtrlMotionCropViewController_->updateMotionContentOf(oCurrentPhotoLineItem_);
+    }
 }
 
 void MainWndController::updateSlideshowName(const QString& name)
@@ -225,7 +239,24 @@ void MainWndController::updateSlideshowName(const QString& name)
 
 void MainWndController::updatePhotoTextItem()
 {
-    // The motion and crop editor's picture follows once it is wired.
+    if (std::dynamic_pointer_cast<PhotoLineItemText>(oCurrentPhotoLineItem_))
+        vCtrlMotionCropViewController_->updateMotionContentOf(oCurrentPhotoLineItem_);
+}
+
+void MainWndController::didChangeToCustomStatus()
+{
+    vCtrlItemEditViewController_->becomeCustomMotion();
+}
+
+void MainWndController::previewMotionInMotionCrop()
+{
+    vCtrlItemEditViewController_->previewMotionInMotionCrop();
+}
+
+void MainWndController::doneInMotionCrop()
+{
+    if (isEditing_)
+        editItem();
 }
 
 void MainWndController::updateNormalTextItem()

@@ -186,6 +186,11 @@ TEST_F(MainWndTest, EditOpensTheInspectorForTheChoiceAndClosesAgain)
     EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Stop Edit"));
     EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
     EXPECT_TRUE(wnd.oCurrentPhotoLineItem());
+    // Done in the motion editor closes every editor.
+    wnd.doneInMotionCrop();
+    EXPECT_FALSE(wnd.isEditing());
+    wnd.editItem();
+    ASSERT_TRUE(wnd.isEditing());
     // A new choice while editing follows it; no choice closes the editors.
     track().chooseTemplate(nullptr, false);
     ASSERT_TRUE(testsupport::waitFor([&] { return !wnd.isEditing(); }, 2000));
@@ -210,14 +215,18 @@ TEST_F(MainWndTest, ATextItemIsEditedOverThePictureInPlaceOfThePreview)
     EXPECT_TRUE(wnd.vCtrlTextEditViewController()->view()->isVisible());
     EXPECT_FALSE(wnd.playShowView()->isVisible());
 
-    // A photo chosen instead: the text editors close, the inspector follows, the preview is back
-    // (the photo's motion editor is not over the picture yet).
+    // A photo chosen instead: the text editors close, the inspector and the motion editor over
+    // the picture follow.
     chooseEntry(0);
     ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
     EXPECT_TRUE(wnd.isEditing());
     EXPECT_FALSE(wnd.oCurrentTextLineItem());
     EXPECT_FALSE(wnd.vCtrlTextEditViewController()->view()->isVisible());
     EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
+    EXPECT_TRUE(wnd.vCtrlMotionCropViewController()->view()->isVisible());
+    EXPECT_EQ(wnd.vCtrlMotionCropViewController()->enumEditFunctionType(),
+              MotionCropViewController::EditFunctionMotion);
+    EXPECT_FALSE(wnd.playShowView()->isVisible());
     wnd.editItem();
     EXPECT_FALSE(wnd.isEditing());
     EXPECT_TRUE(wnd.playShowView()->isVisible());
