@@ -1,5 +1,6 @@
 // The program itself, started as a person starts it: after a crash it begins with an empty
 // temporary folder, makes its data folders and opens a fresh "New Project" in its main window.
+#include "ProgramEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -46,12 +47,7 @@ TEST(MainWndProgram, ALaunchAfterACrashEmptiesTheTemporaryFolderAndOpensANewProj
     }
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TMPDIR", tmp.path());
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(programEnvironment(tmp.path(), home.path()));
     program.start(QStringLiteral(STUDIO_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted());
 
