@@ -4,7 +4,8 @@
 // Threads: the photo and text tracks are asked from the render thread (preview and export frames)
 // while the main thread edits them, so they answer with snapshots: an entry holds its model by
 // shared_ptr and stays usable after the track has dropped it. A track must not call into a player
-// while it holds a lock of its own. The audio tracks are read on the main thread only.
+// while it holds a lock of its own. The audio tracks are read by the preview on the main thread and
+// by the export's audio thread, so they too answer from published lists of guarded items.
 #include <QString>
 #include <memory>
 #include <vector>

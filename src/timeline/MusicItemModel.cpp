@@ -1,7 +1,9 @@
 #include "timeline/MusicItemModel.h"
 
 #include "foundation/KeyedUnarchiver.h"
+#include "foundation/MainThread.h"
 #include "model/Globals.h"
+#include "model/ToolControl.h"
 #include "model/items/MediaSaveSession.h"
 #include "timeline/PhotoItemMedia.h"
 #include "timeline/TimelineLog.h"
@@ -9,11 +11,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kMaxNameTries = 10000;
+// The key under which the record keeps its frame on the track.
+const QString kFrameKey = QStringLiteral("MusicItemFrame");
+// Frames beyond this are not a timeline's.
+constexpr double kMaxCoordinate = 1e7;
+
+double finiteCoordinate(double v)
+{
+    return std::isfinite(v) ? std::clamp(v, -kMaxCoordinate, kMaxCoordinate) : 0.0;
+}
 
 // A stored number that is not finite reads as 0.
 float finiteOrZero(float v)
@@ -51,6 +63,8 @@ MusicItemModel::MusicItemModel(KeyedUnarchiver& coder)
     f.itemStart = finiteOrZero(coder.decodeFloat(QStringLiteral("ItemStartTime")));
     f.itemEnd = finiteOrZero(coder.decodeFloat(QStringLiteral("ItemEndTime")));
     f.isRecordViewControl = coder.decodeBool(QStringLiteral("IsRecordViewControl"));
+    const Rect stored = rectFromString(coder.decodeString(kFrameKey));
+    setFrame(makeRect(stored.origin.x, stored.origin.y, stored.size.width, kItemHeight));
 }
 
 QString MusicItemModel::reserveAudioCopyPath(const QString& fileName, const QString& folder, QString* error)
@@ -134,12 +148,69 @@ void MusicItemModel::encodeWithCoder(KeyedArchiver& coder)
     coder.encodeFloat(QStringLiteral("ItemStartTime"), f.itemStart);
     coder.encodeFloat(QStringLiteral("ItemEndTime"), f.itemEnd);
     coder.encodeBool(QStringLiteral("IsRecordViewControl"), f.isRecordViewControl);
+    coder.encodeString(kFrameKey, stringFromRect(m_frame));
 }
 
-MusicItemModel::Fields MusicItemModel::fields() const
+MusicItemModel::Values MusicItemModel::values() const
 {
     std::lock_guard lock(m_mutex);
     return m_fields;
+}
+
+QString MusicItemModel::title() const
+{
+    const Values v = values();
+    if (v.audioPath.isEmpty())
+        return {};
+    return QStringLiteral("%1  ( %2 )")
+        .arg(QFileInfo(v.audioPath).completeBaseName(),
+             ToolControl::getTimeStringForLineScale(v.trimEnd - v.trimStart));
+}
+
+void MusicItemModel::setFrame(const Rect& frame)
+{
+    const double w = finiteCoordinate(frame.size.width), h = finiteCoordinate(frame.size.height);
+    m_frame = makeRect(finiteCoordinate(frame.origin.x), finiteCoordinate(frame.origin.y), std::max(0.0, w),
+                       std::max(0.0, h));
+    if (m_frameHook)
+        m_frameHook();
+}
+
+void MusicItemModel::commandChooseTheItem()
+{
+    if (m_delegate)
+        m_delegate->musicItemCommandChoose(shared_from_this());
+}
+
+void MusicItemModel::shiftChooseTheItem()
+{
+    if (m_delegate)
+        m_delegate->musicItemShiftChoose(shared_from_this());
+}
+
+void MusicItemModel::editISelectItem()
+{
+    if (m_delegate)
+        m_delegate->editISelectItem();
+}
+
+void MusicItemModel::deleteSelectItem()
+{
+    if (m_delegate)
+        m_delegate->deleteSelectItem();
+}
+
+void MusicItemModel::reportChoiceToContainer(bool chosen)
+{
+    if (m_delegate)
+        m_delegate->chooseMusicItem(chosen ? shared_from_this() : nullptr);
+}
+
+void MusicItemModel::display() const
+{
+    // A save may archive the item off the main thread; only the main thread touches the view.
+    if (isMainThread() && m_displayHook)
+        m_displayHook();
 }
 
 float MusicItemModel::itemStartTime_() const

@@ -115,16 +115,5 @@ void PhotoTemplateView::rightMouseDown(const MouseEvent& event)
 
 QMenu* PhotoTemplateView::menuForEvent(const MouseEvent&)
 {
-    if (!m_model)
-        return nullptr;
-    QPointer<PhotoTemplateView> self(this);
-    const auto forward = [self](void (PhotoTemplateModel::*message)()) {
-        return [self, message] {
-            if (self && self->m_model)
-                ((*self->m_model).*message)();
-        };
-    };
-    return TimelineItemInput::photoItemMenu(m_menu, this, m_model->isEditing(),
-                                            forward(&PhotoTemplateModel::editISelectItem),
-                                            forward(&PhotoTemplateModel::deleteSelectItem));
+    return TimelineItemInput::itemMenuForView(this, m_menu, QStringLiteral("Photo Photo Item Menu"));
 }

@@ -1,5 +1,7 @@
 #include "timeline/TextLineModel.h"
 
+#include "timeline/TimelineItemNeighbours.h"
+
 #include "foundation/KeyedUnarchiver.h"
 #include "model/items/ModelArchiveClasses.h"
 #include "model/items/TextLineItem.h"
@@ -159,17 +161,7 @@ float TextLineModel::getNextSumItemMixPointX() const
 
 Rect TextLineModel::chosenSpan() const
 {
-    if (m_aryChooseTextItem.empty())
-        return makeRect(0, 0, 0, m_trackHeight);
-    double low = 0, high = 0;
-    bool first = true;
-    for (const auto& chosen : m_aryChooseTextItem) {
-        const Rect f = chosen->frame();
-        low = first ? f.origin.x : std::min(low, f.origin.x);
-        high = first ? right(f) : std::max(high, right(f));
-        first = false;
-    }
-    return makeRect(low, 0, high - low, m_trackHeight);
+    return TimelineNeighbours::chosenSpan(m_aryChooseTextItem, m_trackHeight);
 }
 
 Rect TextLineModel::getDragItemSumRect()
@@ -201,27 +193,7 @@ void TextLineModel::dragTextItemsInsrtPointX(float x)
 {
     if (!std::isfinite(x))
         return;
-    int k = getInsertNumFromPointX(x);
-    Items moving;
-    for (const auto& item : m_aryTextItems)
-        if (std::find(m_aryChooseTextItem.begin(), m_aryChooseTextItem.end(), item) != m_aryChooseTextItem.end())
-            moving.push_back(item);
-    for (const auto& item : moving) {
-        const int current = indexOf(*item);
-        if (current < k)
-            --k;
-        m_aryTextItems.erase(m_aryTextItems.begin() + current);
-        m_aryTextItems.insert(m_aryTextItems.begin() + k, item);
-        ++k;
-    }
-    if (moving.empty())
-        return;
-    // The group moves as one: the first to x, the others kept at their distance from it.
-    const double dx = x - moving.front()->frame().origin.x;
-    for (const auto& item : moving) {
-        const Rect f = item->frame();
-        item->setFrameOrigin(makePoint(f.origin.x + dx, f.origin.y));
-    }
+    TimelineNeighbours::moveChosenItems(m_aryTextItems, m_aryChooseTextItem, getInsertNumFromPointX(x), x);
 }
 
 void TextLineModel::chooseTextItem(const Item& item)

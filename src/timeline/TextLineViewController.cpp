@@ -5,6 +5,7 @@
 #include "render/RenderController.h"
 #include "render/TemplateResources.h"
 #include "timeline/TextItemView.h"
+#include "timeline/TimelineDrawing.h"
 
 #include <QPainter>
 
@@ -14,8 +15,6 @@
 namespace {
 // The text template a new item takes: the second of the store's text templates.
 constexpr int kNewItemTemplateIndex = 1;
-// Drag pictures wider than this are cut: a span of many items would ask for an absurd picture.
-constexpr double kMaxDragImageWidth = 8192;
 } // namespace
 
 TextLineViewController::TextLineViewController(QObject* parent)
@@ -217,17 +216,7 @@ void TextLineViewController::textItemShiftChoose(const std::shared_ptr<TextItemM
 QImage TextLineViewController::getDragImage()
 {
     const Rect span = m_model.chosenSpan();
-    const double w = std::min(span.size.width, kMaxDragImageWidth);
-    const double h = m_model.trackHeight();
-    if (!(w >= 1 && h >= 1))
-        return {};
-    QImage items(int(std::ceil(w)), int(std::ceil(h)), QImage::Format_ARGB32_Premultiplied);
-    items.fill(Qt::transparent);
-    {
-        QPainter p(&items);
-        // Bottom-left origin, y up, as the items draw.
-        p.translate(0, items.height());
-        p.scale(1, -1);
+    return TimelineDrawing::dragPicture(span.size.width, m_model.trackHeight(), [&](QPainter& p) {
         for (const auto& item : m_model.aryChooseTextItem()) {
             const Rect f = item->frame();
             p.save();
@@ -236,13 +225,7 @@ QImage TextLineViewController::getDragImage()
                                              item->isChoose_());
             p.restore();
         }
-    }
-    QImage faded(items.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    QPainter p(&faded);
-    p.setOpacity(0.7);
-    p.drawImage(0, 0, items);
-    return faded;
+    });
 }
 
 void TextLineViewController::changeTheProject()

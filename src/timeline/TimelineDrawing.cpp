@@ -3,6 +3,8 @@
 #include "foundation/Bundle.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace TimelineDrawing {
 
@@ -11,6 +13,28 @@ QPainterPath roundedRect(const Rect& rect, double radius)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), radius, radius);
     return path;
+}
+
+QImage dragPicture(double width, double height, const std::function<void(QPainter&)>& drawItems)
+{
+    constexpr double kMaxWidth = 8192;
+    if (!(width >= 1 && height >= 1))
+        return {};
+    QImage items(int(std::ceil(std::min(width, kMaxWidth))), int(std::ceil(std::min(height, kMaxWidth))),
+                 QImage::Format_ARGB32_Premultiplied);
+    items.fill(Qt::transparent);
+    {
+        QPainter p(&items);
+        p.translate(0, items.height());
+        p.scale(1, -1);
+        drawItems(p);
+    }
+    QImage faded(items.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter p(&faded);
+    p.setOpacity(0.7);
+    p.drawImage(0, 0, items);
+    return faded;
 }
 
 QImage videoBackImage()

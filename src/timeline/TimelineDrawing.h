@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <functional>
+
+class QPainter;
 
 namespace TimelineDrawing {
 
@@ -23,6 +26,11 @@ inline QColor grey(double level)
 }
 
 QPainterPath roundedRect(const Rect& rect, double radius);
+
+// The picture of a track's chosen items being dragged: w x h (w held to 8192), drawn by
+// drawItems into a painter with a bottom-left origin and y up, the whole at 70 % over
+// transparency. Null when w or h is under 1 or not a number.
+QImage dragPicture(double width, double height, const std::function<void(QPainter&)>& drawItems);
 
 // The film-strip edge of clip tiles: "VideoBack.png" from the resources, else one drawn here.
 QImage videoBackImage();

@@ -272,3 +272,25 @@ TEST_F(MusicItemModelTest, StoredNamesAndNumbersAreOutsideInput)
     EXPECT_FLOAT_EQ(item->fadeInTime_(), 2);
     EXPECT_FALSE(item->isRecordViewControl());
 }
+
+TEST_F(MusicItemModelTest, TheFrameOnTheTrackIsStoredAndABrokenOneReadsAsNothingHuge)
+{
+    auto item = threeSongs().front();
+    item->setFrame(makeRect(120.5, 4, 300, 32));
+    const auto back = unarchive(archive(item));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(rectsClose(back->frame(), makeRect(120.5, 4, 300, 32)));
+
+    const struct {
+        const char* stored;
+        Rect expected;
+    } cases[] = {{"{{0, 4}, {1e300, 99}}", makeRect(0, 4, 1e7, 32)},
+                 {"{{-1e300, 0}, {-50, 32}}", makeRect(-1e7, 0, 0, 32)},
+                 {"not a rectangle", makeRect(0, 0, 0, 32)}};
+    for (const auto& c : cases) {
+        const auto read = readRecord({{"AudioName", "song.mp3"}, {"MusicItemFrame", QString::fromUtf8(c.stored)}});
+        ASSERT_TRUE(read) << c.stored;
+        EXPECT_TRUE(rectsClose(read->frame(), c.expected))
+            << c.stored << ": " << stringFromRect(read->frame()).toStdString();
+    }
+}

@@ -144,13 +144,7 @@ TEST_F(PhotoTrackPlaybackTest, AShortTimelinePlaysAndExportsToNinetyFrames)
     QTemporaryDir out;
     TimelineConverter converter;
     PlayerTimeline timeline(player, track.getPhotoLineTimeLength());
-    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
-    format.width = 320;
-    format.height = 180;
-    format.video_codec = cx_get_codec_id_by_name("h264");
-    format.video_bitrate = 1000 * 1000;
-    format.framerate = 30;
-    converter.setFormat(format);
+    converter.setFormat(h264Format(320, 180, 1000 * 1000));
     converter.setDelegate(&timeline);
     const QString movie = out.filePath("timeline.mov");
     converter.exportToFile(movie);

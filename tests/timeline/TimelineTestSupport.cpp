@@ -28,6 +28,17 @@ FolderScope::~FolderScope()
     g_TimeLineRate = 1.0f;
 }
 
+CXFFMovieFileOutputFormat h264Format(int width, int height, int bitrate)
+{
+    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
+    format.width = width;
+    format.height = height;
+    format.video_codec = cx_get_codec_id_by_name("h264");
+    format.video_bitrate = bitrate;
+    format.framerate = 30;
+    return format;
+}
+
 StoreScope::StoreScope() : m_store(std::make_unique<RenderController>())
 {
     g_renderController = m_store.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the photo-track tests: temporary and project folders, generated photos, entries
 // built in code with chosen lengths and widths, a scripted clip reader and a log capture.
+#include "corvix/CXFormat.h"
 #include "model/items/ClipStillSource.h"
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemImage.h"
@@ -45,6 +46,9 @@ public:
 private:
     std::unique_ptr<RenderController> m_store;
 };
+
+// An H.264 movie output of the size at 30 frames a second.
+CXFFMovieFileOutputFormat h264Format(int width, int height, int bitrate);
 
 // Collects the log lines written while it lives.
 using LogLines = testsupport::LogCapture;
