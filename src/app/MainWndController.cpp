@@ -3,7 +3,6 @@
 #include "app/AppLog.h"
 #include "app/AppStartup.h"
 #include "app/AppViews.h"
-#include "app/ClipSoundTrack.h"
 #include "app/ImportProgressWndController.h"
 #include "app/MainWndArtwork.h"
 #include "app/QuartzGallerySwitcher.h"
@@ -30,6 +29,8 @@
 #include "render/TextPlayControl.h"
 #include "render/gallery/QuartzPreviewController.h"
 #include "timeline/MusicItemModel.h"
+#include "timeline/MusicLineModel.h"
+#include "timeline/MusicLineViewController.h"
 #include "timeline/PhotoLineBackView.h"
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
@@ -80,7 +81,11 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     sliderBarViewController_->setDelegate(this);
     photoLineViewController_ = std::make_unique<PhotoLineViewController>();
     photoLineViewController_->setDelegate(this);
-    photoMusicLineView_ = std::make_unique<ClipSoundTrack>();
+    musicLineViewController_ = std::make_unique<MusicLineViewController>();
+    musicLineViewController_->setDelegate(this);
+    recordAudioLineViewController_ = std::make_unique<RecordAudioLineViewController>();
+    recordAudioLineViewController_->setDelegate(this);
+    photoMusicLineView_ = std::make_unique<MusicLineViewController>();
     // The record dialogs, the custom size sheet and the export windows belong to the
     // components that run them.
     recordControl_ = std::make_unique<RecordControl>(*this);
@@ -248,9 +253,11 @@ void MainWndController::placeTimeline()
     scrollTimeLineView_->setDocumentView(timeLineView_);
     timeLineView_->setAutoFillBackground(false); // the scroll area turns it on
     timeLineView_->setDelegate(this);
-    // The music and voice-over rows stay empty until their tracks are wired.
-    timeLineView_->placeTimelineViews(photoLineViewController_->view(), textLineViewController_->view(), nullptr,
-                                      nullptr, sliderBarViewController_->view());
+    musicLineViewController_->setIsRecordViewControl_(false);
+    recordAudioLineViewController_->setIsRecordViewControl_(true);
+    timeLineView_->placeTimelineViews(photoLineViewController_->view(), textLineViewController_->view(),
+                                      musicLineViewController_->view(), recordAudioLineViewController_->view(),
+                                      sliderBarViewController_->view());
 }
 
 void MainWndController::windowDidLoad()
@@ -290,8 +297,10 @@ void MainWndController::windowDidLoad()
         zoomSlidView_->setMinValue_(kZoomMinimum);
         zoomSlidView_->setDelegate(this);
     }
-    // 6: the player's tracks (music and voice-over join when their tracks are wired).
+    // 6: the player's tracks.
+    playControl_->setMusicLineViewController(musicLineViewController_.get());
     playControl_->setPhotoMusicLineView(photoMusicLineView_.get());
+    playControl_->setRecordAudioLineViewController(recordAudioLineViewController_.get());
     playControl_->setPhotoLineViewController(photoLineViewController_.get());
     // 7: the export menu is made by the export flow when it is first shown.
 
@@ -394,9 +403,10 @@ void MainWndController::flushTimeLineBackViewSize()
 {
     if (!timeLineView_ || !scrollTimeLineView_)
         return;
-    float width = std::max(photoLineViewController_->getPhotoLinePixelLength(),
-                           textLineViewController_->getTextLinePixelLength());
-    // The music and voice-over tracks' lengths join the maximum once they are wired.
+    float width = std::max({photoLineViewController_->getPhotoLinePixelLength(),
+                            textLineViewController_->getTextLinePixelLength(),
+                            musicLineViewController_->getAudioLinePixelLength(),
+                            recordAudioLineViewController_->getAudioLinePixelLength()});
     width += 40;
     const Size visible = scrollTimeLineView_->contentSize();
     width = std::max<float>(width, float(visible.width));
@@ -408,6 +418,10 @@ void MainWndController::flushTimeLineBackViewSize()
         makeRect(0, TimeLineScaleView::kPhotoTrackY, width, PhotoLineModel::kDefaultTrackHeight));
     textLineViewController_->view()->setFrame(
         makeRect(0, TimeLineScaleView::kTextTrackY, width, TextLineModel::kDefaultTrackHeight));
+    musicLineViewController_->view()->setFrame(
+        makeRect(0, TimeLineScaleView::kMusicTrackY, width, MusicLineModel::kDefaultTrackHeight));
+    recordAudioLineViewController_->view()->setFrame(
+        makeRect(0, TimeLineScaleView::kVoiceOverTrackY, width, MusicLineModel::kDefaultTrackHeight));
     sliderBarViewController_->view()->setFrameSize(makeSize(width, height));
 }
 

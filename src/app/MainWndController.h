@@ -17,8 +17,6 @@
 // (flushPlayImage and getVideoImageAtTime during an export, which touch no widget while
 // g_isConverting is set) and the photo import's progress, which is handed to the main thread.
 //
-// Tracks that other parts of the program are still bringing (text, music, voice-over, the clips'
-// sound) have their rows drawn and no controller yet: every use of them below is guarded.
 #include "app/AppDelegate.h"
 #include "app/ExportFlow.h"
 #include "app/ExportSizeControl.h"
@@ -47,7 +45,8 @@
 
 class ImportProgressWndController;
 class ItemEditViewController;
-class ClipSoundTrack;
+class MusicLineViewController;
+class RecordAudioLineViewController;
 class PhotoLineItem;
 class PhotoLineViewController;
 class PlayControl;
@@ -195,6 +194,9 @@ public:
     void loadReocrdAudio(const QString& path) override;
     void loadReocrdVideo(const QString& path) override;
     void switchToMediaBrowserType(int type) override;
+    void startRecordVoiceover() override;
+    void stopRecordVoiceover() override;
+    void loadRecordedAudioItem(const QStringList& paths, int x) override;
 
     // The export menu entries and the export button.
     void exportToDVD() override;
@@ -216,6 +218,12 @@ public:
     // Sub-controllers and views, for the window's neighbours and tests.
     PhotoLineViewController* photoLineViewController() const { return photoLineViewController_.get(); }
     TextLineViewController* textLineViewController() const { return textLineViewController_.get(); }
+    MusicLineViewController* musicLineViewController() const { return musicLineViewController_.get(); }
+    RecordAudioLineViewController* recordAudioLineViewController() const
+    {
+        return recordAudioLineViewController_.get();
+    }
+    MusicLineViewController* photoMusicLineView() const { return photoMusicLineView_.get(); }
     SliderBarViewController* sliderBarViewController() const { return sliderBarViewController_.get(); }
     PlayControl* playControl() const { return playControl_.get(); }
     TextPlayControl* textPlayControl() const { return textPlayControl_.get(); }
@@ -273,6 +281,10 @@ private:
     // Made by the construction, in its order.
     std::unique_ptr<SliderBarViewController> sliderBarViewController_;
     std::unique_ptr<PhotoLineViewController> photoLineViewController_;
+    std::unique_ptr<MusicLineViewController> musicLineViewController_;
+    std::unique_ptr<RecordAudioLineViewController> recordAudioLineViewController_;
+    // The clips' sound, rebuilt before every play and export; never shown, never saved.
+    std::unique_ptr<MusicLineViewController> photoMusicLineView_;
     std::unique_ptr<TextLineViewController> textLineViewController_;
     std::unique_ptr<ImportProgressWndController> importProgressWndController_;
     QPointer<PlayShowView> playShowView_;
@@ -283,8 +295,6 @@ private:
     std::unique_ptr<ExportSizeControl> exportSize_;
     std::unique_ptr<ExportFlow> exportFlow_;
     std::unique_ptr<RecordControl> recordControl_;
-    // The clips' sound, rebuilt before every play and export; never shown.
-    std::unique_ptr<ClipSoundTrack> photoMusicLineView_;
     // Qt children of this object (their views go into the window).
     QuartzPreviewController* vCtrlQuartzPreviewController_ = nullptr;
     UniversalMediaViewController* vCtrlUniversalMediaViewController_ = nullptr;

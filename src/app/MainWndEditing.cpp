@@ -17,6 +17,8 @@
 #include "model/items/TextLineItem.h"
 #include "render/PlayShowView.h"
 #include "render/RenderController.h"
+#include "timeline/MusicItemView.h"
+#include "timeline/MusicLineViewController.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/TextLineViewController.h"
 
@@ -68,10 +70,10 @@ void MainWndController::deleteSelection()
 {
     if (isEditing_)
         stopEditItem();
-    // The first track with a choice deletes it; the music and voice-over tracks follow the text
-    // track once they are wired.
-    if (!photoLineViewController_->deleteChosenItem())
-        textLineViewController_->deleteChosenItem();
+    // The first track with a choice deletes it.
+    if (!photoLineViewController_->deleteChosenItem() && !textLineViewController_->deleteChosenItem()
+        && !musicLineViewController_->deleteChosenItem())
+        recordAudioLineViewController_->deleteChosenItem();
 }
 
 void MainWndController::startEditItem()
@@ -116,8 +118,18 @@ void MainWndController::startEditItem()
         }
         break;
     }
+    case 4: {
+        MusicLineViewController* track = musicLineViewController_.get();
+        std::shared_ptr<MusicItemModel> item = track->chooseMusicItem();
+        if (!item) {
+            track = recordAudioLineViewController_.get();
+            item = track->chooseMusicItem();
+        }
+        if (item)
+            audioEditViewController_->startAudioEditWithItem(item, track->viewForItem(item.get()));
+        break;
+    }
     default:
-        // Kind 4 (audio) opens the audio editor once it is wired.
         break;
     }
     setIsEditing_(true);

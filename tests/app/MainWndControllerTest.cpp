@@ -16,6 +16,10 @@
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
+#include "timeline/MusicLineModel.h"
+#include "timeline/MusicLineViewController.h"
+#include "library/UniversalMediaViewController.h"
+#include "editors/AudioEditViewController.h"
 #include "timeline/TextLineModel.h"
 #include "timeline/TextLineViewController.h"
 #include "editors/TextEditViewController.h"
@@ -230,6 +234,37 @@ TEST_F(MainWndTest, ATextItemIsEditedOverThePictureInPlaceOfThePreview)
     wnd.editItem();
     EXPECT_FALSE(wnd.isEditing());
     EXPECT_TRUE(wnd.playShowView()->isVisible());
+}
+
+TEST_F(MainWndTest, AMusicItemOpensTheAudioEditorAndKeepsThePreview)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(1);
+    {
+        FilePanelScript panels;
+        panels.scriptPaths({fixture.writeTone(QStringLiteral("song.wav"), 4)});
+        wnd.importAudioItem();
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return wnd.musicLineViewController()->model().aryMusicItems().size() == 1; }, 10000));
+    }
+    MusicLineViewController& music = *wnd.musicLineViewController();
+    music.model().chooseMusicItem(music.model().aryMusicItems().front());
+    wnd.chooseItemType(4);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 4; }, 2000));
+    wnd.editItem();
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_TRUE(wnd.audioEditViewController()->view()->isVisible());
+    EXPECT_EQ(wnd.audioEditViewController()->currentEditAudioItem_(), music.chooseMusicItem());
+    EXPECT_TRUE(wnd.playShowView()->isVisible());
+    EXPECT_FALSE(wnd.vCtrlUniversalMediaViewController()->view()->isVisible());
+
+    // Delete: the photo track has no choice, so the music item goes; the editors close.
+    wnd.deleteSelection();
+    EXPECT_FALSE(wnd.isEditing());
+    EXPECT_FALSE(wnd.audioEditViewController()->view()->isVisible());
+    EXPECT_TRUE(music.model().aryMusicItems().empty());
+    EXPECT_EQ(track().model().aryTemplateItems().size(), 1u);
+    EXPECT_TRUE(wnd.vCtrlUniversalMediaViewController()->view()->isVisible());
 }
 
 TEST_F(MainWndTest, DeleteEndsEditingAndRemovesTheChosenEntry)

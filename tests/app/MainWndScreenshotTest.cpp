@@ -6,6 +6,9 @@
 #include "editors/ItemEditViewController.h"
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
+#include "timeline/MusicLineModel.h"
+#include "timeline/MusicLineViewController.h"
+#include "appkit/OpenPanel.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -39,6 +42,11 @@ protected:
         fixture.wnd().playVideoOnPixel(fixture.wnd().getScalePixelForTime(1));
         fixture.wnd().addText();
         fixture.wnd().playVideoOnPixel(fixture.wnd().getScalePixelForTime(2));
+        FilePanelScript panels;
+        panels.scriptPaths({fixture.writeTone(QStringLiteral("song.wav"), 20)});
+        fixture.wnd().importAudioItem();
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return fixture.wnd().musicLineViewController()->model().aryMusicItems().size() == 1; }, 10000));
     }
 
     MainWndFixture fixture;
