@@ -39,6 +39,7 @@
 #include "timeline/TextLineViewController.h"
 #include "timeline/TimeLineScaleView.h"
 #include "timeline/ZoomBackView.h"
+#include "wendle/Wendle.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -115,6 +116,10 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     playControl_->setDelegate(this);
     vCtrlQuartzPreviewController_ = new QuartzPreviewController(this);
     vCtrlQuartzPreviewController_->setORenderController(oRenderController_.get());
+
+    // 21: the media browser, once, before the media panel exists: photos and videos of the
+    // photo library, photos of the camera booth, the music library's sound and videos.
+    Wendle::enableFucntionOfPhoto_iPhoto(true, true, true, false, false, false, true, true);
 
     // 22, 23: the media panel with the project store, and the data subfolders.
     vCtrlUniversalMediaViewController_ = new UniversalMediaViewController(this);
@@ -322,6 +327,7 @@ void MainWndController::windowDidLoad()
         View* panel = vCtrlUniversalMediaViewController_->view();
         ViewFunctions::setFullSubview(panel, vMediaBrowserBackView_);
     }
+    vCtrlUniversalMediaViewController_->initialyExpandMainItem(0, 0, 0.4);
     vCtrlUniversalMediaViewController_->updateRecordAudioDirectory(strRecordAudioDirectory_);
     vCtrlUniversalMediaViewController_->updateRecordVideoDirecotry(strRecordVideoDirectory_);
     vCtrlUniversalMediaViewController_->updateProjectInfoDirecotry(strProjectInfoDirectory_);

@@ -6,6 +6,8 @@
 #include "app/ImportProgressWndController.h"
 #include "app/QuartzGallerySwitcher.h"
 #include "appkit/AlertPanel.h"
+#include "appkit/DragRouter.h"
+#include "appkit/FakeDraggingInfo.h"
 #include "appkit/OpenPanel.h"
 #include "editors/ItemEditViewController.h"
 #include "foundation/MonotonicClock.h"
@@ -265,6 +267,24 @@ TEST_F(MainWndTest, AMusicItemOpensTheAudioEditorAndKeepsThePreview)
     EXPECT_TRUE(music.model().aryMusicItems().empty());
     EXPECT_EQ(track().model().aryTemplateItems().size(), 1u);
     EXPECT_TRUE(wnd.vCtrlUniversalMediaViewController()->view()->isVisible());
+}
+
+TEST_F(MainWndTest, FilesDroppedOnTheWindowReachTheTrackUnderThePointer)
+{
+    MainWndController& wnd = fixture.launch();
+    DragRouter* router = DragRouter::routerFor(wnd.window());
+    ASSERT_TRUE(router);
+    const auto dropAt = [&](View* track, double y, const QStringList& files) {
+        FakeDraggingInfo info;
+        info.pasteboard.setFilenames(files);
+        info.location = track->convertPointToView(makePoint(60, y), nullptr);
+        router->dragMoved(info);
+        return router->dragDropped(info);
+    };
+    // A tone on the music row.
+    EXPECT_TRUE(dropAt(wnd.musicLineViewController()->view(), 20, {fixture.writeTone(QStringLiteral("s.wav"), 3)}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.musicLineViewController()->model().aryMusicItems().size() == 1; },
+                                     10000));
 }
 
 TEST_F(MainWndTest, DeleteEndsEditingAndRemovesTheChosenEntry)
