@@ -77,7 +77,8 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
 {
     registerWindowViews();
 
-    // 1 to 14: the track controllers, dialogs and windows, in their order.
+    // 1 to 14: the playhead, the tracks, the audio editor, the import sheet and the preview
+    // surface, in their order.
     sliderBarViewController_ = std::make_unique<SliderBarViewController>();
     sliderBarViewController_->setDelegate(this);
     photoLineViewController_ = std::make_unique<PhotoLineViewController>();
@@ -131,7 +132,7 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     strRecordVideoDirectory_ = folders.value(1);
     strProjectInfoDirectory_ = folders.value(2);
 
-    // 24 to 26: the inspector (the on-picture editors join it as they land).
+    // 24 to 26: the inspector, the motion and crop editor and the text-box editor.
     vCtrlItemEditViewController_ = new ItemEditViewController(this);
     vCtrlItemEditViewController_->setVCtrlQuartzPreviewController(vCtrlQuartzPreviewController_);
     vCtrlItemEditViewController_->setODelegate(this);
@@ -143,13 +144,37 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
 
 MainWndController::~MainWndController()
 {
-    // The window and its views go first: they point into the controllers below.
     if (playControl_) {
         playControl_->pause();
         playControl_->setDelegate(nullptr);
     }
+    // The controllers go while their views still stand (some let go of their views on the way
+    // out); the window, hidden first so no view is sent events meanwhile, goes after them.
+    if (isWindowLoaded())
+        window()->hide();
+    std::vector<QPointer<QObject>> children;
+    for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        children.emplace_back(child);
+    for (const QPointer<QObject>& child : children)
+        delete child.data(); // null when an earlier one took it along
+    exportFlow_.reset();
+    recordControl_.reset();
+    projectChange_.reset();
+    exportSize_.reset();
+    playControl_.reset();
+    textPlayControl_.reset();
+    importProgressWndController_.reset();
+    textLineViewController_.reset();
+    photoMusicLineView_.reset();
+    recordAudioLineViewController_.reset();
+    musicLineViewController_.reset();
+    photoLineViewController_.reset();
+    sliderBarViewController_.reset();
     if (isWindowLoaded())
         delete window();
+    // The preview surface is the window's once it is laid out; before that it is ours.
+    if (playShowView_ && !playShowView_->parent())
+        delete playShowView_.data();
     if (g_renderController.load() == oRenderController_.get())
         g_renderController.store(nullptr);
 }

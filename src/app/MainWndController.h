@@ -10,8 +10,9 @@
 // owned here; the window is their host.
 //
 // Ownership: the sub-controllers are owned here (unique_ptr, or Qt children of this object);
-// their views are parented into the window's views and die with the window, which dies first
-// (the destructor deletes it before the controllers). Delegates handed out are this object.
+// their views are parented into the window's views and die with the window, which goes last
+// (the controllers may still reach their views on the way out). Delegates handed out are this
+// object.
 //
 // Threads: main thread, but for what the exporter asks on the render and audio threads
 // (flushPlayImage and getVideoImageAtTime during an export, which touch no widget while
