@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace mainwndtest;
@@ -342,6 +343,21 @@ TEST_F(MainWndTest, TheImportSheetRunsOverTheWindowAndBlocksSaving)
     }
     wnd.endLoadPhoto();
     EXPECT_FALSE(sheet.isStartProgress());
+
+    // From an import's thread the same steps wait for the main thread, which keeps running.
+    std::atomic<int> step{0};
+    std::thread worker([&] {
+        wnd.startLoadPhoto(2);
+        step = 1;
+        wnd.finishOneItemAdd();
+        wnd.finishOneItemAdd();
+        wnd.endLoadPhoto();
+        step = 2;
+    });
+    EXPECT_TRUE(testsupport::waitFor([&] { return step == 2; }, 5000));
+    worker.join();
+    EXPECT_FALSE(sheet.isStartProgress());
+    EXPECT_DOUBLE_EQ(sheet.doubleValue(), 1.0);
 }
 
 TEST_F(MainWndTest, QuitWithUnsavedEditsSavesFirst)
