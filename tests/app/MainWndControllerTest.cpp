@@ -47,22 +47,18 @@ protected:
     MainWndFixture fixture;
 };
 
-TEST(MainWndScreenRule, TheFrameGrowsAboutItsCentreOnlyOnALargeEnoughScreen)
+TEST_F(MainWndTest, TheScreenRuleResizesTheWindowAboutItsCentre)
 {
-    const Rect layout = makeRect(100, 50, 1260, 720);
-    const struct {
-        double width, height;
-        Rect expected;
-    } cases[] = {
-        {1400, 800, makeRect(100 - 45, 50 - 25, 1350, 770)},
-        {1920, 1080, makeRect(55, 25, 1350, 770)},
-        {1399, 1000, layout},
-        {1600, 799, layout},
-        {800, 600, layout},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MainWndController::frameForScreen(layout, makeSize(c.width, c.height)), c.expected)
-            << c.width << " x " << c.height;
+    MainWndController& wnd = fixture.launch();
+    QWidget* window = wnd.window();
+    for (const auto& [screen, expected] : {std::pair{makeSize(1399, 1000), QRect(100, 50, 1260, 720)},
+                                           std::pair{makeSize(1600, 799), QRect(100, 50, 1260, 720)},
+                                           std::pair{makeSize(1400, 800), QRect(55, 25, 1350, 770)},
+                                           std::pair{makeSize(1920, 1080), QRect(55, 25, 1350, 770)}}) {
+        window->setGeometry(100, 50, 1260, 720);
+        wnd.applyScreenRule(&screen);
+        EXPECT_EQ(window->geometry(), expected) << screen.width << " x " << screen.height;
+    }
 }
 
 TEST_F(MainWndTest, TheWindowIsBuiltAroundAFreshProject)
