@@ -13,6 +13,9 @@
 #include "foundation/MonotonicClock.h"
 #include "library/ProjectStore.h"
 #include "model/Globals.h"
+#include "model/items/MotionItem.h"
+#include "model/items/PhotoLineItem.h"
+#include "model/items/TransitionItem.h"
 #include "render/PlayControl.h"
 #include "render/PlayShowView.h"
 #include "timeline/PhotoLineModel.h"
@@ -199,6 +202,39 @@ TEST_F(MainWndTest, EditOpensTheInspectorForTheChoiceAndClosesAgain)
     ASSERT_TRUE(testsupport::waitFor([&] { return !wnd.isEditing(); }, 2000));
     EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Edit"));
     EXPECT_FALSE(wnd.oCurrentPhotoLineItem());
+}
+
+TEST_F(MainWndTest, ATemplatePickedInAPanelIsAppliedToTheItemUnderEdit)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(2);
+    chooseEntry(1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
+    wnd.editItem();
+    const std::shared_ptr<PhotoLineItem> item = wnd.oCurrentPhotoLineItem();
+    ASSERT_TRUE(item);
+
+    const struct {
+        const char* motion;
+        const char* transition;
+        const char* expectedMotion;
+        const char* expectedTransition;
+    } cases[] = {
+        {"ZoomOut.qtz", "Dissolve.qtz", "ZoomOut.qtz", "Dissolve.qtz"},
+        {"PanLeft.qtz", "Circle Close.qtz", "PanLeft.qtz", "Circle Close.qtz"},
+        // Names no template has, and a slideshow's name for a photo, leave the item alone.
+        {"NoSuchMotion.qtz", "NoSuchTransition.qtz", "PanLeft.qtz", "Circle Close.qtz"},
+    };
+    for (const auto& c : cases) {
+        wnd.updatePhotoMotionName(QString::fromLatin1(c.motion));
+        wnd.updateTransitionName(QString::fromLatin1(c.transition));
+        wnd.updateSlideshowName(QStringLiteral("Grid.qtz"));
+        EXPECT_EQ(item->oMotionItem()->strMotionName(), QString::fromLatin1(c.expectedMotion)) << c.motion;
+        EXPECT_EQ(item->oTransitionItem()->strTransitionName(), QString::fromLatin1(c.expectedTransition))
+            << c.transition;
+        EXPECT_TRUE(wnd.isEditing());
+        EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
+    }
 }
 
 TEST_F(MainWndTest, ATextItemIsEditedOverThePictureInPlaceOfThePreview)
