@@ -5,6 +5,7 @@
 // frames and arrow over a 1280 x 720 area). Keeping up with a 60 Hz pointer needs <= 16 ms.
 //
 // Run on one core: taskset -c 0 build/bench/bench_editors_motion_drag
+#include "BenchSupport.h"
 #include "editors/MotionCropViewController.h"
 #include "editors/MotionCropGeometry.h"
 #include "editors/MotionEditView.h"
@@ -110,10 +111,5 @@ BENCHMARK(motionFrameDragStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithApplication<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // (the 1280 x 720 photo behind the text, the text and its outline), as each pointer move does;
 // and the same step with the item's text template rendered over the photo at the new place.
 // The steps run on the main thread, one core.
+#include "BenchSupport.h"
 #include "editors/EditTextView.h"
 #include "editors/TextEditViewController.h"
 #include "model/items/TextItem.h"
@@ -151,10 +152,5 @@ BENCHMARK(BM_TextBoxDragStepWithTemplate)->Unit(benchmark::kMillisecond)->MinTim
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithApplication<QApplication>(argc, argv);
 }

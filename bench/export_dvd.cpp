@@ -159,6 +159,9 @@ int main(int argc, char** argv)
     harness::spinUntil(
         app, [&] { return converter.isConvertFinished(); }, [&] { return converter.progress(); }, "export_dvd: render");
     const double renderSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    std::fprintf(stderr, "export_dvd: the encoder waited %.2f s for pictures, %.1f %% of the render\n",
+                 converter.pictureWaitSeconds(),
+                 renderSeconds > 0 ? 100.0 * converter.pictureWaitSeconds() / renderSeconds : 0.0);
     harness::endRender(player);
     if (TerminationSignals::received())
         return harness::endOnSignal("export_dvd");

@@ -148,6 +148,8 @@ int main(int argc, char** argv)
     const int frames = timeline.frames.load();
     std::fprintf(stderr, "export_slideshow: %.2f s in the renderers, %d photo decodes\n",
                  timeline.renderMicroseconds.load() / 1e6, PictureCache::shared().misses());
+    std::fprintf(stderr, "export_slideshow: the encoder waited %.2f s for pictures, %.1f %% of the export\n",
+                 converter.pictureWaitSeconds(), seconds > 0 ? 100.0 * converter.pictureWaitSeconds() / seconds : 0.0);
     std::printf("frames=%d seconds=%.2f fps=%.2f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }

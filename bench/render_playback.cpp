@@ -3,6 +3,7 @@
 // A frame of the timeline (one 1/30 s slot) is on time when a picture asked for inside it reaches
 // the main thread within one clock period; the figure is the share of the 1800 frames that do.
 // A second benchmark renders single preview frames on one thread, for the cost of one frame.
+#include "BenchSupport.h"
 #include "foundation/MonotonicClock.h"
 #include "model/Globals.h"
 #include "model/OperationThreadQueue.h"
@@ -280,10 +281,5 @@ BENCHMARK(enterEntry)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWithApplication<QApplication>(argc, argv);
 }

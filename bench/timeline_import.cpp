@@ -3,7 +3,10 @@
 // event loop), the whole import's time, and the floor it is measured against: each photo decoded
 // once at the small copy's size by QImageReader, on all cores, in the same run.
 //
-//   bench_timeline_import [photos] [width] [height]
+// Each round measures the floor and then the import, so that both see the same load on a shared
+// machine; every round's figures are printed.
+//
+//   bench_timeline_import [photos] [width] [height] [rounds]
 #include "model/Globals.h"
 #include "render/RenderController.h"
 #include "timeline/PhotoItemMedia.h"
@@ -105,36 +108,47 @@ int main(int argc, char** argv)
     std::printf("writing %d photos of %d x %d...\n", count, width, height);
     const QStringList paths = writePhotos(input.path(), count, width, height);
 
-    const double floor = scaledDecodeFloor(paths);
+    const int rounds = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        const double floor = scaledDecodeFloor(paths);
 
-    PhotoLineViewController track;
-    track.view()->resize(1200, 100);
-    QElapsedTimer total, sinceTurn;
-    qint64 longestGapNs = 0, busyNs = 0;
-    QTimer turns; // fires at every turn of the event loop that finds nothing else to do
-    turns.setInterval(0);
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTurn.nsecsElapsed();
-        longestGapNs = std::max(longestGapNs, gap);
-        if (gap > 1000000)
-            busyNs += gap; // turns that did work (placements, layouts, drawing)
-        sinceTurn.restart();
-        if (track.runningImports() == 0)
-            app.quit();
-    });
-    total.start();
-    sinceTurn.start();
-    track.loadTemplateFromPaths(paths, -1);
-    turns.start();
-    app.exec();
-    const double seconds = total.nsecsElapsed() / 1e9;
+        QTemporaryDir roundTemp; // each round copies into a folder of its own
+        setG_TempPath(roundTemp.path());
+        PhotoLineViewController track;
+        track.view()->resize(1200, 100);
+        QElapsedTimer total, sinceTurn;
+        qint64 longestGapNs = 0, busyNs = 0;
+        QTimer turns; // fires at every turn of the event loop that finds nothing else to do
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const qint64 gap = sinceTurn.nsecsElapsed();
+            longestGapNs = std::max(longestGapNs, gap);
+            if (gap > 1000000)
+                busyNs += gap; // turns that did work (placements, layouts, drawing) or waited for a core
+            sinceTurn.restart();
+            if (track.runningImports() == 0)
+                app.quit();
+        });
+        total.start();
+        sinceTurn.start();
+        track.loadTemplateFromPaths(paths, -1);
+        turns.start();
+        app.exec();
+        const double seconds = total.nsecsElapsed() / 1e9;
+        ratios.push_back(seconds / floor);
 
-    std::printf("entries placed:                 %zu of %d\n", track.model().aryTemplateItems().size(), count);
-    std::printf("import total:                   %.3f s\n", seconds);
-    std::printf("scaled-decode floor (%2d cores): %.3f s\n", threadCount(), floor);
-    std::printf("import / floor:                 %.2f\n", seconds / floor);
-    std::printf("longest main-thread gap:        %.1f ms\n", longestGapNs / 1e6);
-    std::printf("main thread busy (gaps > 1 ms): %.3f s\n", busyNs / 1e9);
+        std::printf("round %d\n", round);
+        std::printf("  entries placed:                 %zu of %d\n", track.model().aryTemplateItems().size(), count);
+        std::printf("  import total:                   %.3f s\n", seconds);
+        std::printf("  scaled-decode floor (%2d cores): %.3f s\n", threadCount(), floor);
+        std::printf("  import / floor:                 %.2f\n", seconds / floor);
+        std::printf("  longest main-thread gap:        %.1f ms\n", longestGapNs / 1e6);
+        std::printf("  main thread busy (gaps > 1 ms): %.3f s\n", busyNs / 1e9);
+        track.clearAllData();
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("median import / floor:            %.2f\n", ratios[ratios.size() / 2]);
     g_renderController = nullptr;
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "appkit/DragSession.h"
 
+#include "appkit/DragRouter.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -113,7 +115,9 @@ unsigned DragSession::start(QWidget* source, const Pasteboard& pasteboard, const
     // move when one is allowed, and a file manager that moves takes the file away from us. Our own
     // destinations answer explicitly through the router, so the proposal only matters outside.
     const Qt::DropAction proposed = (actions & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
-    return fromQt(drag->exec(actions ? actions : Qt::CopyAction, proposed));
+    const unsigned done = fromQt(drag->exec(actions ? actions : Qt::CopyAction, proposed));
+    DragRouter::dragSessionEnded(); // the destinations this drag passed hear that it is over
+    return done;
 }
 
 bool DragSession::isDragFromThisProcess(const QMimeData* mime)

@@ -103,7 +103,8 @@ struct CXFFMovieFileOutput::Impl {
 
     CodecContextPtr venc;
     AVStream* vstream = nullptr;
-    FramePtr vframe;
+    // The picture writeCGContext converts into.
+    std::unique_ptr<CXVideoFrame> vframe;
     int64_t videoPts = 0;
     // Helpers of the frame conversion, made with the video stream.
     std::unique_ptr<picture::detail::BandPool> converters;
@@ -380,11 +381,8 @@ bool CXFFMovieFileOutput::openVideo()
     st->avg_frame_rate = enc->framerate;
     st->sample_aspect_ratio = enc->sample_aspect_ratio;
 
-    FramePtr frame = makeFrame();
-    frame->format = enc->pix_fmt;
-    frame->width = enc->width;
-    frame->height = enc->height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    auto frame = std::make_unique<CXVideoFrame>(enc->width, enc->height);
+    if (frame->isNull())
         return false;
 
     d->venc = std::move(enc);
@@ -549,37 +547,25 @@ bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
 {
     if (!d->started || !d->venc || d->failed.load())
         return false;
-    const QImage* src = &context;
-    QImage converted;
-    // Premultiplied colours are the frame as shown over black, which is what is encoded.
-    if (context.format() != QImage::Format_ARGB32_Premultiplied && context.format() != QImage::Format_RGB32) {
-        converted = context.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        src = &converted;
-    }
-    if (src->width() != d->venc->width || src->height() != d->venc->height) {
-        converted = src->scaled(d->venc->width, d->venc->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        src = &converted;
-    }
-    if (av_frame_make_writable(d->vframe.get()) < 0)
+    return d->vframe->convertFrom(context, d->converters.get()) && writeVideoFrame(*d->vframe);
+}
+
+CXVideoFrameRef CXFFMovieFileOutput::createVideoFrame() const
+{
+    if (!d->venc)
+        return nullptr;
+    auto frame = std::make_shared<CXVideoFrame>(d->venc->width, d->venc->height);
+    return frame->isNull() ? nullptr : frame;
+}
+
+bool CXFFMovieFileOutput::writeVideoFrame(const CXVideoFrame& frame)
+{
+    if (!d->started || !d->venc || d->failed.load() || frame.isNull() || frame.width() != d->venc->width
+        || frame.height() != d->venc->height)
         return false;
-    AVFrame* out = d->vframe.get();
-    // In bands of whole row pairs, so that the encoder waits as little as possible for its input.
-    const int bands = d->converters->workers() + 1;
-    const int bandRows = ((src->height() + bands - 1) / bands + 1) & ~1;
-    d->converters->run(bands, [&](int band) {
-        const int first = band * bandRows, rows = std::min(src->height() - first, bandRows);
-        if (rows <= 0)
-            return;
-        const int firstChroma = first / 2;
-        corvix::convertToYuv420(src->constBits() + src->bytesPerLine() * first, src->bytesPerLine(), src->width(), rows,
-                                {out->data[0] + ptrdiff_t(out->linesize[0]) * first,
-                                 out->data[1] + ptrdiff_t(out->linesize[1]) * firstChroma,
-                                 out->data[2] + ptrdiff_t(out->linesize[2]) * firstChroma, out->linesize[0],
-                                 out->linesize[1], out->linesize[2]});
-    });
-    out->pts = d->videoPts++;
-    return d->encode(d->venc.get(), d->vstream, out);
+    // The encoder copies the picture before it returns, so the frame may be refilled at once.
+    frame.frame()->pts = d->videoPts++;
+    return d->encode(d->venc.get(), d->vstream, frame.frame());
 }
 
 bool CXFFMovieFileOutput::writeAudioData(const uint8_t* data)

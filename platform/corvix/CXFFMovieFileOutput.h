@@ -4,6 +4,7 @@
 // (premultiplied ARGB32 images) and written one frame each; audio arrives as interleaved float chunks.
 #include "corvix/CXFormat.h"
 #include "corvix/CXBitmapContext.h"
+#include "corvix/CXVideoFrame.h"
 #include "picture/CIImage.h"
 
 #include <QString>
@@ -48,8 +49,13 @@ public:
     CGContextRef createCGContext() const;
     // Draws the picture stretched over the whole context.
     void drawImage(const CIImage& picture, QImage& context) const;
-    // Writes the context as the next frame.
+    // Writes the context as the next frame (converted here, on the calling thread).
     bool writeCGContext(const QImage& context);
+    // A picture of the video stream's size, to be filled on any thread (CXVideoFrame::convertFrom)
+    // and written with writeVideoFrame; none without a video stream.
+    CXVideoFrameRef createVideoFrame() const;
+    // Writes the picture as the next frame; it may be refilled once this returns.
+    bool writeVideoFrame(const CXVideoFrame& frame);
     // Writes 1024 sample frames in audioInputFormat (copied; encoded on the writer's audio thread).
     bool writeAudioData(const uint8_t* data);
     bool writeAudioData(const uint8_t* data, int frames);

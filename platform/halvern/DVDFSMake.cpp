@@ -159,10 +159,11 @@ bool DVDFSMake::run()
     run.program = QStringLiteral("dvdauthor");
     run.arguments = {QStringLiteral("-o"), outputName(), QStringLiteral("-x"), xmlName};
     run.workingDirectory = work_;
-    run.onPoll = [&](const QString&) {
-        setProgress(0.99 * static_cast<double>(halvern::folderSize(output)) / static_cast<double>(inputBytes));
-    };
+    setProgressProbe([output, inputBytes] {
+        return 0.99 * static_cast<double>(halvern::folderSize(output)) / static_cast<double>(inputBytes);
+    });
     const halvern::ToolResult result = halvern::runTool(run, cancelFlag());
+    setProgressProbe({});
     if (result.canceled || result.crashed || result.exitCode != 0) {
         halvern::removePath(output);
         return fail(halvern::describeFailure(QStringLiteral("dvdauthor"), result));

@@ -55,7 +55,7 @@ bool DVDImageMake::run()
         QStringLiteral("-dvd-video"), QStringLiteral("-udf"), QStringLiteral("-V"),          volumeName(name_),
         QStringLiteral("-o"),         outputName(),           QStringLiteral("dvd.dvdmedia")};
     run.workingDirectory = work_;
-    run.onPoll = [&](const QString& text) {
+    run.onErrorOutput = [&](const QString& text) {
         auto it = done.globalMatch(text);
         while (it.hasNext())
             setProgress(0.99 * it.next().captured(1).toDouble() / 100.0);

@@ -115,10 +115,11 @@ bool DVDMenuMake::run()
     run.workingDirectory = work_;
     run.standardInputFile = video_;
     run.standardOutputFile = path_;
-    run.onPoll = [&](const QString&) {
-        setProgress(0.99 * static_cast<double>(halvern::fileSize(path_)) / static_cast<double>(videoBytes));
-    };
+    setProgressProbe([path = path_, videoBytes] {
+        return 0.99 * static_cast<double>(halvern::fileSize(path)) / static_cast<double>(videoBytes);
+    });
     const halvern::ToolResult result = halvern::runTool(run, cancelFlag());
+    setProgressProbe({});
     if (result.canceled || result.exitCode != 0 || result.crashed) {
         QFile::remove(path_);
         return fail(halvern::describeFailure(QStringLiteral("spumux"), result));

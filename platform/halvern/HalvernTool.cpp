@@ -1,22 +1,27 @@
 #include "halvern/HalvernTool.h"
 
+#include <QEventLoop>
 #include <QProcess>
+
+#include <atomic>
 
 #include <thread>
 
 namespace halvern {
 
 namespace {
-constexpr int kPollMs = 50;
 constexpr int kKeptErrorChars = 4000;
 
-ToolResult runHere(const ToolRun& run, const std::atomic<bool>& cancel, const std::function<void()>& aboutToStart)
+ToolResult runHere(const ToolRun& run, const CancelFlag& cancel, const std::function<void()>& aboutToStart)
 {
     ToolResult result;
     if (cancel.load()) {
         result.canceled = true;
         return result;
     }
+    // Made first: on a thread without one it gives the thread the event dispatcher the process
+    // needs for its pipes and its end.
+    QEventLoop loop;
     QProcess process;
     process.setProgram(run.program);
     process.setArguments(run.arguments);
@@ -36,28 +41,35 @@ ToolResult runHere(const ToolRun& run, const std::atomic<bool>& cancel, const st
     }
     result.started = true;
     QString errors;
-    for (;;) {
-        const bool done = process.waitForFinished(kPollMs);
+    const auto takeErrors = [&] {
         const QString fresh = QString::fromLocal8Bit(process.readAllStandardError());
-        if (run.standardOutputFile.isEmpty())
-            process.readAllStandardOutput(); // keep the pipe from filling
-        if (!fresh.isEmpty()) {
-            errors += fresh;
-            if (errors.size() > 2 * kKeptErrorChars)
-                errors = errors.right(kKeptErrorChars);
-        }
-        if (run.onPoll)
-            run.onPoll(fresh);
-        if (done || process.state() == QProcess::NotRunning)
-            break;
-        if (cancel.load()) {
-            process.kill();
-            process.waitForFinished(5000);
-            result.canceled = true;
-            break;
-        }
+        if (fresh.isEmpty())
+            return;
+        errors += fresh;
+        if (errors.size() > 2 * kKeptErrorChars)
+            errors = errors.right(kKeptErrorChars);
+        if (run.onErrorOutput)
+            run.onErrorOutput(fresh);
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, takeErrors);
+    if (run.standardOutputFile.isEmpty()) // keep the pipe from filling
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] { process.readAllStandardOutput(); });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    bool killed = false;
+    {
+        // The wake-up only posts the kill to this thread, where the process lives.
+        const CancelFlag::Registration wake(cancel, [&process] {
+            QMetaObject::invokeMethod(
+                &process, [&process] { process.kill(); }, Qt::QueuedConnection);
+        });
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        killed = cancel.load();
     }
-    errors += QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(5000);
+    takeErrors();
+    result.canceled = killed;
     result.errorOutput = errors.right(kKeptErrorChars);
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
@@ -66,13 +78,13 @@ ToolResult runHere(const ToolRun& run, const std::atomic<bool>& cancel, const st
 
 } // namespace
 
-ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel)
+ToolResult runTool(const ToolRun& run, const CancelFlag& cancel)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Qt starts the tool with vfork semantics: ThreadSanitizer's after-fork handling then runs in
-    // the child, on memory it shares with us, and leaves the starting thread ignoring all its own
-    // synchronisation from then on, so every later hand-off with another thread would read as a
-    // race. The run happens on a thread of its own, which first publishes what it did so far.
+    // The run happens on a thread of its own, so that its event loop serves the tool alone (a
+    // caller on the main thread never sees its own events run inside the call). It also keeps
+    // ThreadSanitizer sound: Qt starts the tool with vfork semantics, the sanitizer's after-fork
+    // handling then runs in the child on memory it shares with us and leaves the starting thread
+    // ignoring its own synchronisation from then on; that thread first publishes what it did.
     ToolResult result;
     std::atomic<bool> published{false};
     std::thread([&] {
@@ -80,9 +92,6 @@ ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel)
     }).join();
     (void)published.load(std::memory_order_acquire);
     return result;
-#else
-    return runHere(run, cancel, [] {});
-#endif
 }
 
 QString describeFailure(const QString& tool, const ToolResult& result)

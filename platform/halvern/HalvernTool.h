@@ -1,9 +1,10 @@
 #pragma once
-// Runs one external tool as a program with an argument list (never a shell),
-// polling a cancel flag so that a cancel kills it within a tenth of a second.
+// Runs one external tool as a program with an argument list (never a shell). The run waits on
+// the tool's own events (its output, its end); a cancel wakes it and kills the tool at once.
+#include "halvern/CancelFlag.h"
+
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 
 namespace halvern {
@@ -14,8 +15,8 @@ struct ToolRun {
     QString workingDirectory;
     QString standardInputFile;  // empty: no input
     QString standardOutputFile; // empty: output is collected
-    // Called on each poll with the tool's new error output; may report progress.
-    std::function<void(const QString& newErrorOutput)> onPoll;
+    // Called with each piece of the tool's error output as it arrives; may report progress.
+    std::function<void(const QString& newErrorOutput)> onErrorOutput;
 };
 
 struct ToolResult {
@@ -26,7 +27,7 @@ struct ToolResult {
     QString errorOutput; // the last part of the tool's error output
 };
 
-ToolResult runTool(const ToolRun& run, const std::atomic<bool>& cancel);
+ToolResult runTool(const ToolRun& run, const CancelFlag& cancel);
 
 // A one-line description of a failed run for error messages.
 QString describeFailure(const QString& tool, const ToolResult& result);

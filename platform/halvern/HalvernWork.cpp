@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcHalvernWork, "halvern.work")
 
@@ -39,5 +40,26 @@ bool HalvernWork::fail(const QString& message)
 
 void HalvernWork::setProgress(double value)
 {
-    progress_.store(std::clamp(value, 0.0, 1.0));
+    progress_.store(std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0);
+}
+
+double HalvernWork::progress() const
+{
+    std::lock_guard guard(probeLock_);
+    if (probe_) {
+        const double value = probe_();
+        return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    }
+    return progress_.load();
+}
+
+void HalvernWork::setProgressProbe(std::function<double()> probe)
+{
+    std::lock_guard guard(probeLock_);
+    if (probe_ && !probe) {
+        // What the probe last measured stays the progress.
+        const double value = probe_();
+        progress_.store(std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0);
+    }
+    probe_ = std::move(probe);
 }

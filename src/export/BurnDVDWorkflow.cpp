@@ -94,8 +94,7 @@ QString BurnDVDBlockWork::errorString() const
 
 // Encoder work -------------------------------------------------------------
 
-BurnDVDEncoderWork::BurnDVDEncoderWork(std::unique_ptr<VCVideoConverter> encoder, int pollMilliseconds)
-    : encoder_(std::move(encoder)), pollMilliseconds_(pollMilliseconds)
+BurnDVDEncoderWork::BurnDVDEncoderWork(std::unique_ptr<VCVideoConverter> encoder) : encoder_(std::move(encoder))
 {
 }
 
@@ -106,13 +105,10 @@ void BurnDVDEncoderWork::start()
     if (!encoder_->isReady())
         return; // cancelled before its turn
     encoder_->startConvert();
-    while (!encoder_->isFinished() && !encoder_->isCanceled())
-        sleepMs(pollMilliseconds_);
+    encoder_->waitUntilFinishedOrCanceled();
     // The finish step runs on the main thread; wait for it so the outcome is known (bounded,
     // since after a cancel nothing more depends on it).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(encoder_->isCanceled() ? 5 : 60);
-    while (encoder_->result() == VCConvertResult::None && std::chrono::steady_clock::now() < deadline)
-        sleepMs(10);
+    encoder_->waitForResult(std::chrono::seconds(encoder_->isCanceled() ? 5 : 60));
     if (encoder_->isCanceled() || encoder_->result() == VCConvertResult::Cancelled)
         return;
     QString error;
@@ -242,15 +238,14 @@ QString BurnDVDWorkflowItem::errorString() const
 
 BurnDVDWorkflow::BurnDVDWorkflow()
 {
-    const Polling* polling = &polling_;
-    factory_.encoder = [polling](std::vector<std::shared_ptr<VCConverterInput>> inputs, const QString& path,
-                                 const CXFFMovieFileOutputFormat& format) -> std::unique_ptr<BurnDVDWork> {
+    factory_.encoder = [](std::vector<std::shared_ptr<VCConverterInput>> inputs, const QString& path,
+                          const CXFFMovieFileOutputFormat& format) -> std::unique_ptr<BurnDVDWork> {
         auto encoder = std::make_unique<VCVideoConverter>();
         FileManagerExtention::removeItemNoFollow(path);
         encoder->setPath(path);
         encoder->setMovies(std::move(inputs));
         encoder->setMovieOutputFormat(format);
-        return std::make_unique<BurnDVDEncoderWork>(std::move(encoder), polling->encoder);
+        return std::make_unique<BurnDVDEncoderWork>(std::move(encoder));
     };
     factory_.menu = [](std::shared_ptr<DVDMenu> menu, const QString& path, const QString& video,
                        const QString& work) -> std::unique_ptr<BurnDVDWork> {
@@ -627,8 +622,7 @@ void BurnDVDWorkflow::runBurn()
                                            [helper](int code) { helper->alertDidEnd(code); });
                 },
                 false);
-            while (!helper->alertReturn.load())
-                sleepMs(polling_.sheet);
+            helper->waitForAnswer();
             // A shown sheet keeps its buttons, so the disc is checked again before a retry.
             const bool retry = helper->returnCode.load() == AlertFirstButtonReturn && burner.mediaIsBlank()
                                && burner.mediaWritableSpace() > size;

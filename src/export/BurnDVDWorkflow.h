@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,11 +74,11 @@ private:
     QString error_;
 };
 
-// An encoder: started when ready, then polled until it is finished or cancelled. Its success
+// An encoder: started when ready, then waited for until it is finished or cancelled. Its success
 // is a finished encode whose output file exists, is not empty and opens again.
 class BurnDVDEncoderWork : public BurnDVDWork {
 public:
-    BurnDVDEncoderWork(std::unique_ptr<VCVideoConverter> encoder, int pollMilliseconds);
+    explicit BurnDVDEncoderWork(std::unique_ptr<VCVideoConverter> encoder);
     ~BurnDVDEncoderWork() override;
     void start() override;
     double progress() const override;
@@ -88,7 +89,6 @@ public:
 
 private:
     std::unique_ptr<VCVideoConverter> encoder_;
-    int pollMilliseconds_;
     std::atomic<bool> failed_{false};
     mutable std::mutex errorLock_;
     QString error_;
@@ -143,16 +143,30 @@ private:
     QString description_;
 };
 
-// Answers the burn-failure sheet to the workflow's thread.
+// Answers the burn-failure sheet to the workflow's thread, which waits for it.
 class BurnDVDWorkflowAlertHelper {
 public:
     void alertDidEnd(int64_t code)
     {
-        returnCode.store(code);
-        alertReturn.store(true);
+        {
+            std::lock_guard guard(lock_);
+            returnCode.store(code);
+            alertReturn.store(true);
+        }
+        answered_.notify_all();
+    }
+    // Until the sheet is answered.
+    void waitForAnswer()
+    {
+        std::unique_lock lock(lock_);
+        answered_.wait(lock, [this] { return alertReturn.load(); });
     }
     std::atomic<int64_t> returnCode{0};
     std::atomic<bool> alertReturn{false};
+
+private:
+    std::mutex lock_;
+    std::condition_variable answered_;
 };
 
 // Makes the work objects of a plan; the defaults are the real encoder and framework objects.
@@ -169,11 +183,10 @@ struct BurnDVDWorkFactory {
 
 class BurnDVDWorkflow {
 public:
-    // Poll intervals in milliseconds.
+    // How often a running burn's state is logged, in milliseconds (the burner tells its end
+    // only when asked).
     struct Polling {
-        int encoder = 50;
         int burn = 5000;
-        int sheet = 1000;
     };
 
     BurnDVDWorkflow();

@@ -10,7 +10,10 @@ DVDMenuVideo::DVDMenuVideo(std::shared_ptr<DVDMenu> menu) : menu_(std::move(menu
 {
 }
 
-DVDMenuVideo::~DVDMenuVideo() = default;
+DVDMenuVideo::~DVDMenuVideo()
+{
+    drawQueue_.waitUntilAllOperationsAreFinished();
+}
 
 CXFFMovie* DVDMenuVideo::audio() const
 {
@@ -51,6 +54,7 @@ void DVDMenuVideo::setDisableVideo(bool)
 
 void DVDMenuVideo::setExportMovie(bool exportMovie)
 {
+    drawQueue_.waitUntilAllOperationsAreFinished();
     if (auto* a = audio())
         a->setExportMovie(exportMovie);
     for (const auto& title : titles())
@@ -65,6 +69,7 @@ int64_t DVDMenuVideo::currentTime() const
 
 void DVDMenuVideo::setCurrentTime(int64_t ticks)
 {
+    drawQueue_.waitUntilAllOperationsAreFinished();
     if (auto* a = audio())
         a->setCurrentTime(ticks);
     if (!menu_)
@@ -77,6 +82,7 @@ void DVDMenuVideo::setCurrentTime(int64_t ticks)
 
 void DVDMenuVideo::flushOperation()
 {
+    drawQueue_.waitUntilAllOperationsAreFinished();
     if (auto* a = audio())
         a->flushOperation();
     for (const auto& title : titles())
@@ -93,9 +99,11 @@ void DVDMenuVideo::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider,
     if (!provider)
         return;
     std::shared_ptr<DVDMenu> menu = menu_;
-    provider->fillImageBufferWithBlock([menu, ticks](QImage& context) {
-        if (menu)
-            menu->drawImageAtTime(ticks, context);
+    drawQueue_.addOperation([menu, ticks, provider] {
+        provider->fillImageBufferWithBlock([&menu, ticks](QImage& context) {
+            if (menu)
+                menu->drawImageAtTime(ticks, context);
+        });
     });
 }
 

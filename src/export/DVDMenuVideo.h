@@ -1,10 +1,12 @@
 #pragma once
 // A DVD motion menu as an input of the encoder. It is its own decoder: its pictures are the
-// menu's, drawn straight into a free context of the encoder's pool on the encoder's thread; its
+// menu's, drawn straight into a free context of the encoder's pool, one after another in the
+// order asked, on a drawing thread of the menu's own so that drawing overlaps encoding; its
 // sound is the menu's looped music, encoded beforehand into a file. Position changes go on to
-// the titles whose thumbnails the menu shows playing.
+// the titles whose thumbnails the menu shows playing, once every frame asked before is drawn.
 #include "corvix/CXMovieDecoder.h"
 #include "export/VCConverterInput.h"
+#include "model/OperationThreadQueue.h"
 
 #include <memory>
 #include <vector>
@@ -46,7 +48,7 @@ public:
     void flushOperation() override;
     // One hour: pictures never wait for a decoder.
     int64_t currentVideoMediaMaxTime() const override;
-    // Draws the menu at the time into one frame buffer of the provider.
+    // Queues the drawing of the menu at the time into one frame buffer of the provider.
     void decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bool waitUntilDone) override;
     // False without music.
     bool readSample(uint8_t* buffer, int frames) override;
@@ -57,4 +59,6 @@ public:
 private:
     std::shared_ptr<DVDMenu> menu_;
     std::shared_ptr<VCMovie> audioMovie_;
+    // The titles' playback position is used and changed only with this queue idle or on it.
+    mutable OperationThreadQueue drawQueue_;
 };

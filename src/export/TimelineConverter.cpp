@@ -115,6 +115,7 @@ void TimelineConverter::exportToFile(const QString& path)
     convertedAudioTime_.store(0);
     convertingAudioTime_.store(0);
     videoGenerateProgress_.store(0);
+    pictureWaitSeconds_.store(0);
     result_.store(VCConvertResult::None);
     {
         std::lock_guard guard(errorMutex_);
@@ -234,6 +235,8 @@ void TimelineConverter::converterDidFinished(VCVideoConverter* converter)
         std::lock_guard guard(encoderMutex_);
         encoder.swap(videoConverter_);
     }
+    if (converter)
+        pictureWaitSeconds_.store(converter->pictureWaitSeconds());
     if (converter && encoder.get() == converter && converter->result() != VCConvertResult::None) {
         result_.store(converter->result());
         if (converter->result() == VCConvertResult::Failed)

@@ -72,6 +72,9 @@ public:
     // The joiner of the running mix (tests inspect it after extractAudioFromTimeline).
     VideoJoiner* audioJoiner() const;
 
+    // How long the last export's encoder waited for pictures, in seconds.
+    double pictureWaitSeconds() const { return pictureWaitSeconds_.load(); }
+
     double allAudioTime() const { return allAudioTime_.load(); }
     double convertedAudioTime() const { return convertedAudioTime_.load(); }
     double convertingAudioTime() const { return convertingAudioTime_.load(); }
@@ -97,6 +100,7 @@ private:
     std::atomic<bool> hasVideo_{false};
     std::atomic<bool> hasAudio_{false};
     std::atomic<bool> isCancel_{false};
+    std::atomic<double> pictureWaitSeconds_{0};
 
     mutable std::mutex joinerMutex_;
     std::unique_ptr<VideoJoiner> audioJoiner_;

@@ -120,8 +120,20 @@ void TimelineOutputMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* pr
             qCWarning(lcExport).noquote()
                 << QStringLiteral("decodeImageAtTime %1").arg(QString::fromLocal8Bit(e.what()));
         }
+        // A built picture may hold bitmaps of its own (a transition's layers): only a few wait to
+        // be drawn, the later requests wait as requests.
+        {
+            std::unique_lock lock(builtMutex_);
+            builtDrawn_.wait(lock, [this] { return builtWaiting_ < kMaxBuiltPictures; });
+            ++builtWaiting_;
+        }
         drawQueue_.addOperation([this, provider, picture] {
             provider->fillImageBufferWithBlock([this, &picture](QImage& context) { drawPicture(picture, context); });
+            {
+                std::lock_guard lock(builtMutex_);
+                --builtWaiting_;
+            }
+            builtDrawn_.notify_all();
         });
     });
 }

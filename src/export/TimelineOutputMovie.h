@@ -7,7 +7,9 @@
 #include "picture/CIContext.h"
 #include "picture/CIImage.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class VCMovie;
 
@@ -67,4 +69,9 @@ private:
     double duration_;
     std::unique_ptr<CIContext> drawer_;
     OperationThreadQueue drawQueue_;
+    // Pictures built on the render thread and not yet drawn.
+    static constexpr int kMaxBuiltPictures = 2;
+    std::mutex builtMutex_;
+    std::condition_variable builtDrawn_;
+    int builtWaiting_ = 0;
 };

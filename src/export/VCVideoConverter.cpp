@@ -4,6 +4,7 @@
 #include "export/ExportFiles.h"
 #include "export/ExportLog.h"
 #include "model/FileManagerExtention.h"
+#include "picture/BandPool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,9 @@ int drawThreads()
 
 } // namespace
 
-VCVideoConverter::VCVideoConverter() : drawer_(CIContext::context(CIContext::Options{drawThreads()}))
+VCVideoConverter::VCVideoConverter()
+    : drawer_(CIContext::context(CIContext::Options{drawThreads()})),
+      converters_(std::make_unique<picture::detail::BandPool>(kConvertThreads))
 {
 }
 
@@ -42,9 +45,10 @@ VCVideoConverter::~VCVideoConverter()
         if (!committed_ && statusType_.load() != Finished)
             statusType_.store(Canceled);
     }
-    frameReady_.notify_all();
+    wakeWaiters();
     joinEncodeThread();
     imagePool_.clearPool();
+    frameQueue_.clear();
 }
 
 QString VCVideoConverter::errorMessage() const
@@ -74,6 +78,7 @@ void VCVideoConverter::startConvert()
 {
     if (isExecuting()) {
         statusType_.store(Running);
+        wakeWaiters();
         return;
     }
     std::lock_guard guard(threadMutex_);
@@ -92,7 +97,7 @@ void VCVideoConverter::cancel()
             return;
         statusType_.store(Canceled);
     }
-    frameReady_.notify_all();
+    wakeWaiters();
 }
 
 void VCVideoConverter::pause()
@@ -136,7 +141,30 @@ void VCVideoConverter::fail(const QString& message)
     }
     failed_.store(true);
     qCWarning(lcExport).noquote() << "Export failed:" << message;
-    frameReady_.notify_all();
+    wakeWaiters();
+}
+
+void VCVideoConverter::wakeWaiters()
+{
+    imagePool_.wakeWaiters();
+    frameQueue_.wakeWaiters();
+    {
+        std::lock_guard lock(stateMutex_);
+    }
+    stateChanged_.notify_all();
+}
+
+void VCVideoConverter::waitUntilFinishedOrCanceled()
+{
+    std::unique_lock lock(stateMutex_);
+    stateChanged_.wait(lock,
+                       [this] { return isFinished() || isCanceled() || result_.load() != VCConvertResult::None; });
+}
+
+bool VCVideoConverter::waitForResult(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(stateMutex_);
+    return stateChanged_.wait_for(lock, timeout, [this] { return result_.load() != VCConvertResult::None; });
 }
 
 bool VCVideoConverter::stopDrawing() const
@@ -149,6 +177,7 @@ void VCVideoConverter::encodeThreadMain()
     if (openOutput())
         encode();
     encodeOver_.store(true);
+    wakeWaiters(); // a drawing thread still waiting for a context gives up
     closeOutput();
     std::weak_ptr<std::atomic<bool>> alive = alive_;
     performOnMainThread(
@@ -191,8 +220,25 @@ bool VCVideoConverter::openOutput()
     if (audio)
         audioRate_.store(audioInputFormat_.sample_rate);
     if (video) {
+        // All made before any is handed out: a drawing thread may take one at once.
+        std::vector<CGContextRef> contexts;
+        std::vector<CXVideoFrameRef> pictures;
+        for (int i = 0; i < kDrawingContexts; ++i)
+            contexts.push_back(output->createCGContext());
         for (int i = 0; i < kMaxPendingFrames; ++i)
-            imagePool_.appendFreeImageContext(output->createCGContext());
+            pictures.push_back(output->createVideoFrame());
+        const auto isNull = [](const auto& buffer) { return !buffer; };
+        if (std::any_of(contexts.begin(), contexts.end(), isNull)
+            || std::any_of(pictures.begin(), pictures.end(), isNull)) {
+            output->stopOutput();
+            QFile::remove(tempPath_);
+            fail(QStringLiteral("no memory for the frame buffers of %1").arg(path_));
+            return false;
+        }
+        for (const auto& context : contexts)
+            imagePool_.appendFreeImageContext(context);
+        for (const auto& picture : pictures)
+            frameQueue_.appendFree(picture);
     }
     movieOutput_ = std::move(output);
     hasVideo_.store(video);
@@ -219,7 +265,7 @@ void VCVideoConverter::encode()
                                       .arg(static_cast<double>(pictureWaitMicroseconds_.load()) / 1e6, 0, 'f', 2);
 }
 
-void VCVideoConverter::waitForFrame(int milliseconds)
+void VCVideoConverter::waitForFrame()
 {
     const auto start = std::chrono::steady_clock::now();
     const struct Count {
@@ -231,10 +277,7 @@ void VCVideoConverter::waitForFrame(int milliseconds)
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         }
     } count{start, pictureWaitMicroseconds_};
-    std::unique_lock lock(frameMutex_);
-    frameReady_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] {
-        return imagePool_.bufferedCount() > 0 || statusType_.load() == Canceled || failed_.load();
-    });
+    frameQueue_.waitForBuffered([this] { return statusType_.load() == Canceled || failed_.load(); });
 }
 
 void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels)
@@ -267,9 +310,12 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
         if (status == Canceled || failed_.load())
             break;
         if (status != Running) {
-            // Paused: look again in short steps so that a cancel is seen at once.
-            for (int i = 0; i < 100 && statusType_.load() != Running && statusType_.load() != Canceled; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Paused: until resumed or cancelled.
+            std::unique_lock lock(stateMutex_);
+            stateChanged_.wait(lock, [this] {
+                const int64_t now = statusType_.load();
+                return now == Running || now == Canceled || failed_.load();
+            });
             continue;
         }
         const int64_t videoTime = frameUnits * timeBase / frameScale;
@@ -277,10 +323,10 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
                                                     / static_cast<double>(std::max<int64_t>(total, 1))
                                                     * static_cast<double>(trimDuration));
         bool wroteFrame = false;
-        if (CGContextRef context = imagePool_.getBufferedImageContext()) {
-            if (!movieOutput_->writeCGContext(*context))
+        if (CXVideoFrameRef frame = frameQueue_.takeBuffered()) {
+            if (!movieOutput_->writeVideoFrame(*frame))
                 fail(QStringLiteral("a frame could not be encoded"));
-            imagePool_.appendFreeImageContext(context);
+            frameQueue_.appendFree(frame);
             --pending;
             wroteFrame = true;
             if (failed_.load())
@@ -289,7 +335,7 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
         if (std::min(videoTime, audioTime) > trimDuration) {
             if (pending > 0) {
                 if (!wroteFrame)
-                    waitForFrame(20);
+                    waitForFrame();
                 continue;
             }
             break;
@@ -297,7 +343,7 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
         const bool blocked = videoTime + trimStart > decoder->currentVideoMediaMaxTime() && videoTime > audioTime;
         if (blocked && pending > 0) {
             if (!wroteFrame)
-                waitForFrame(20);
+                waitForFrame();
             continue;
         }
         if (!blocked && videoTime <= audioTime + timeBase) {
@@ -309,7 +355,7 @@ void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& 
                 } else {
                     advance = false;
                     if (!wroteFrame)
-                        waitForFrame(20);
+                        waitForFrame();
                 }
             }
             if (advance) {
@@ -340,6 +386,7 @@ void VCVideoConverter::closeOutput()
     if (movieOutput_ && !movieOutput_->stopOutput() && statusType_.load() != Canceled)
         fail(QStringLiteral("the end of the movie could not be written"));
     imagePool_.clearPool();
+    frameQueue_.clear();
     const bool wrote = movieOutput_ != nullptr;
     movieOutput_.reset();
     if (wrote && !tempPath_.isEmpty() && !path_.isEmpty() && statusType_.load() != Canceled && !failed_.load()) {
@@ -393,6 +440,7 @@ void VCVideoConverter::finishOnMainThread()
         if (committed_)
             statusType_.store(Finished);
     }
+    wakeWaiters();
     if (delegate_)
         delegate_->converterDidFinished(this);
 }
@@ -405,23 +453,28 @@ void VCVideoConverter::movieMediaEffectImage(CXMovieDecoder* movie, const CIImag
 
 void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage& context)>& block)
 {
-    CGContextRef context;
-    while (!(context = imagePool_.getFreeImageContext())) {
-        if (stopDrawing())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (stopDrawing()) {
+    const auto stop = [this] { return stopDrawing(); };
+    // A request is made only while a picture of the queue is free, so this wait is short.
+    CXVideoFrameRef frame = frameQueue_.waitForFree(stop);
+    if (!frame)
+        return;
+    CGContextRef context = imagePool_.waitForFreeImageContext(stop);
+    if (!context || stopDrawing()) {
         imagePool_.appendFreeImageContext(context);
+        frameQueue_.appendFree(frame);
         return;
     }
     if (block)
         block(*context);
-    imagePool_.appendBufferedImageContext(context);
-    {
-        std::lock_guard lock(frameMutex_);
+    // Converted here, beside the encoder: the queue then holds finished pictures.
+    const bool converted = frame->convertFrom(*context, converters_.get());
+    imagePool_.appendFreeImageContext(context);
+    if (!converted) {
+        frameQueue_.appendFree(frame);
+        fail(QStringLiteral("a frame could not be converted for the encoder"));
+        return;
     }
-    frameReady_.notify_all();
+    frameQueue_.appendBuffered(frame);
 }
 
 void VCVideoConverter::drawImage(const CIImage& picture, QImage& context) const

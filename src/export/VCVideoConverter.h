@@ -1,9 +1,12 @@
 #pragma once
 // The encoder: writes one movie file from a list of inputs, one after another, on a thread of its
 // own. Audio goes in chunks of 1024 sample frames interleaved with the pictures so that video
-// leads audio by at most one second; at most 4 picture requests (kMaxPendingFrames) are pending,
-// one per context of the image pool. The file is written to a scratch file and moved to the output path only after
-// an encode that was neither cancelled nor failed, and never over an existing file.
+// leads audio by at most one second. Pictures are drawn into a few contexts of the image pool
+// and converted there, on the drawing side, into a queue of finished pictures that the encode
+// thread only hands on; at most kMaxPendingFrames requests are pending, one per picture of that
+// queue, so the drawing side can work far enough ahead that the encoder does not wait for it.
+// The file is written to a scratch file and moved to the output path only after an encode that
+// was neither cancelled nor failed, and never over an existing file.
 #include "corvix/CXFFMovieFileOutput.h"
 #include "corvix/CXFormat.h"
 #include "corvix/CXMovieDecoder.h"
@@ -14,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -21,6 +25,9 @@
 #include <vector>
 
 class VCVideoConverter;
+namespace picture::detail {
+class BandPool;
+}
 
 class VCVideoConverterDelegate {
 public:
@@ -36,7 +43,10 @@ enum class VCConvertResult { None, Succeeded, Failed, Cancelled };
 class VCVideoConverter : public CXFFMovieProvider {
 public:
     static constexpr int kChunkFrames = 1024;
-    static constexpr int kMaxPendingFrames = 4;
+    // A converted 1280 x 720 picture is 1.4 MB; a context 3.7 MB.
+    static constexpr int kMaxPendingFrames = 16;
+    static constexpr int kDrawingContexts = 2;
+    static constexpr int kConvertThreads = 3;
 
     enum Status : int64_t { Ready = 1, Paused = 2, Running = 4, Canceled = 8, Finished = 16 };
 
@@ -75,6 +85,10 @@ public:
 
     // Known once the finish step has run on the main thread.
     VCConvertResult result() const { return result_.load(); }
+    // From another thread than the main one: waits until the encode is finished or cancelled.
+    void waitUntilFinishedOrCanceled();
+    // Waits until the result is known; false when the time ran out first.
+    bool waitForResult(std::chrono::milliseconds timeout);
     // Why the encode failed; empty otherwise.
     QString errorMessage() const;
 
@@ -86,11 +100,12 @@ public:
     int64_t currentMovieIndex() const { return currentMovieIndex_.load(); }
     double pictureWaitSeconds() const { return static_cast<double>(pictureWaitMicroseconds_.load()) / 1e6; }
     VCImagePool& imagePool() { return imagePool_; }
+    VCFrameQueue& frameQueue() { return frameQueue_; }
 
     // CXFFMovieProvider: pictures of decoders and of sources that draw their own frames.
     void movieMediaEffectImage(CXMovieDecoder* movie, const CIImage& picture) override;
-    // Waits (0.01 s steps) for a free context, draws into it and queues it for writing; returns
-    // without drawing when the encode is cancelled or over.
+    // Waits for a free context, draws into it and queues it for writing; returns without drawing
+    // when the encode is cancelled or over.
     void fillImageBufferWithBlock(const std::function<void(QImage& context)>& block) override;
     // The picture stretched over the whole context on black; no picture (or one narrower than a
     // pixel) gives a black frame.
@@ -115,8 +130,10 @@ private:
     void joinEncodeThread();
     void fail(const QString& message);
     bool stopDrawing() const;
-    // Sleeps up to the time unless a frame is queued for writing or the encode stops.
-    void waitForFrame(int milliseconds);
+    // Until a frame is queued for writing or the encode stops; the time counts as waiting.
+    void waitForFrame();
+    // After a change of status, failure or end that a waiting thread must see.
+    void wakeWaiters();
 
     VCVideoConverterDelegate* delegate_ = nullptr;
     QString path_;
@@ -126,7 +143,9 @@ private:
     std::unique_ptr<CXFFMovieFileOutput> movieOutput_;
     CXFFAudioFormat audioInputFormat_{};
     VCImagePool imagePool_;
+    VCFrameQueue frameQueue_;
     std::unique_ptr<CIContext> drawer_;
+    std::unique_ptr<picture::detail::BandPool> converters_;
 
     std::atomic<int64_t> statusType_{Ready};
     std::atomic<int64_t> duration_{1};
@@ -150,8 +169,9 @@ private:
     bool committed_ = false;
     QString errorMessage_;
 
-    std::mutex frameMutex_;
-    std::condition_variable frameReady_;
+    // Paused encodes and waiters on the end sleep on this condition.
+    std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
 
     // The encode thread: its handle is stored by the thread that starts the encode, after the
     // thread runs, and taken by the main thread once it ends; threadMutex_ orders the two.

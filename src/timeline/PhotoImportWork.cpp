@@ -6,9 +6,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,16 @@ QString refusal(const QString& path)
     if (info.size() <= 0)
         return QStringLiteral("empty file");
     return {};
+}
+
+// Background work: a little behind the interactive threads. Linux keeps a nice value per thread.
+void lowerThisThreadsPriority()
+{
+    constexpr int kReaderNice = 5;
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    if (errno == 0 && current < kReaderNice)
+        ::setpriority(PRIO_PROCESS, id_t(::gettid()), kReaderNice);
 }
 
 void logSkipped(const QString& path, const QString& why)
@@ -69,6 +83,8 @@ void PhotoImportWork::start()
     std::atomic<int> next{0};
 
     const auto read = [&] {
+        // Readers yield to the main thread, which must answer the user while they decode.
+        lowerThisThreadsPriority();
         for (int i; (i = next++) < count;) {
             Slot slot;
             if (!m_canceled.load()) {
@@ -88,8 +104,9 @@ void PhotoImportWork::start()
             readyChanged.notify_all();
         }
     };
-    // One core is left to the main thread, which places the entries and keeps the window live.
-    const int readers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMaxReaders);
+    // A reader on every core: the main thread's share (placing an entry) is a small fraction of
+    // one file's reading, and it waits for events rather than competing for a core.
+    const int readers = std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxReaders);
     std::vector<std::jthread> threads;
     for (int t = 0; t < std::min(readers, count); ++t)
         threads.emplace_back(read);
@@ -109,6 +126,8 @@ void PhotoImportWork::start()
                 m_place(*this, std::move(slot.entry));
         } else {
             logSkipped(m_paths[i], slot.why);
+            if (m_skipped)
+                m_skipped(*this);
         }
         m_progress.store(double(i + 1) / double(count));
     }

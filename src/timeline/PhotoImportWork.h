@@ -29,7 +29,12 @@ public:
     // New entries get this frame: out of sight, 94 high and centred in a track of that height.
     static Rect newEntryFrame(double trackHeight);
 
+    using Skipped = std::function<void(PhotoImportWork& work)>;
+
     PhotoImportWork(QStringList paths, double trackHeight, Placement place);
+    // Told (on the import thread, in file order among the placements) of each file that gave no
+    // entry; set before start.
+    void setSkipped(Skipped skipped) { m_skipped = std::move(skipped); }
     PhotoImportWork(const PhotoImportWork&) = delete;
     PhotoImportWork& operator=(const PhotoImportWork&) = delete;
 
@@ -49,6 +54,7 @@ private:
     const QStringList m_paths;
     const double m_trackHeight;
     const Placement m_place;
+    Skipped m_skipped;
     std::atomic<double> m_progress{0.0};
     std::atomic<bool> m_canceled{false};
     std::atomic<bool> m_finished{false};

@@ -11,10 +11,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace PhotoItemMedia {
@@ -49,27 +52,37 @@ bool createExclusively(const QString& path, QString* error)
     return false;
 }
 
-// Writes a new file that replaces the reserved one by a rename once it is whole.
-bool writeInto(const QString& reserved, QString* error, const std::function<bool(QIODevice&, QString&)>& write)
-{
-    QSaveFile out(reserved);
-    QString why;
-    if (!out.open(QIODevice::WriteOnly))
-        why = out.errorString();
-    else if (!write(out, why))
-        out.cancelWriting();
-    else if (!out.commit())
-        why = out.errorString();
-    else
-        return true;
-    if (error)
-        *error = why;
-    return false;
-}
-
 QString scratchNameBeside(const QString& path)
 {
     return path + QStringLiteral(".part-%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+}
+
+// Writes a new file (created exclusively beside it) that replaces the reserved one by a rename
+// once it is whole. Not synced to disk: the temporary folder is emptied at every launch, and a
+// project's own copies are made when it is saved.
+bool writeInto(const QString& reserved, QString* error, const std::function<bool(QIODevice&, QString&)>& write)
+{
+    const QString scratch = scratchNameBeside(reserved);
+    QFile out(scratch);
+    QString why;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        why = out.errorString();
+    } else if (write(out, why)) {
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            why = out.errorString();
+        else if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(reserved).constData()) == 0)
+            return true;
+        else
+            why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (why.isEmpty())
+        why = QStringLiteral("write failed");
+    out.close();
+    QFile::remove(scratch);
+    if (error)
+        *error = why;
+    return false;
 }
 
 } // namespace
@@ -118,6 +131,26 @@ bool linkOrCopyInto(const QString& source, const QString& reserved, bool tryLink
         return false;
     }
     return writeInto(reserved, error, [&](QIODevice& out, QString& why) {
+        // In the kernel first: no trip of the bytes through this process.
+        if (auto* file = qobject_cast<QFileDevice*>(&out); file && file->handle() >= 0 && in.handle() >= 0) {
+            off_t copied = 0;
+            const off_t size = in.size();
+            while (copied < size) {
+                const ssize_t n = ::copy_file_range(in.handle(), nullptr, file->handle(), nullptr,
+                                                    std::size_t(size - copied), 0);
+                if (n <= 0)
+                    break;
+                copied += n;
+            }
+            if (copied == size && ::lseek(in.handle(), 0, SEEK_CUR) == size)
+                return true;
+            // Not supported here (or cut short): start again through a buffer.
+            if (!in.seek(0) || ::lseek(in.handle(), 0, SEEK_SET) != 0 || !file->resize(0)
+                || ::lseek(file->handle(), 0, SEEK_SET) != 0) {
+                why = QStringLiteral("could not restart the copy");
+                return false;
+            }
+        }
         QByteArray chunk;
         while (!(chunk = in.read(1 << 20)).isEmpty()) {
             if (out.write(chunk) != chunk.size()) {
@@ -153,12 +186,15 @@ QSizeF pointSizeOfImage(const QImage& image)
 
 QSizeF pointSize(const QSize& pixels, int dotsPerMeterX, int dotsPerMeterY)
 {
-    // A file without a resolution leaves Qt's default; count it as 72 dpi, as pixels.
-    const int defaultDpm = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    // Files state whole dots per inch, which reach us as rounded dots per metre: back to whole
+    // dpi. A file without a resolution leaves Qt's default (a JPEG that states only its aspect
+    // gets it too, a metre-dot off); count it as 72 dpi, as pixels.
+    const auto wholeDpi = [](double dpm) { return std::round(dpm * 0.0254); };
+    const double defaultDpi = wholeDpi(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX());
     const auto points = [&](int count, int dpm) {
-        if (dpm <= 0 || dpm == defaultDpm)
+        const double dpi = wholeDpi(dpm);
+        if (dpm <= 0 || dpi <= 0 || dpi == defaultDpi)
             return double(count);
-        const double dpi = dpm * 0.0254;
         return count * 72.0 / dpi;
     };
     return {points(pixels.width(), dotsPerMeterX), points(pixels.height(), dotsPerMeterY)};
@@ -191,6 +227,47 @@ QString writeSmallCopy(const QString& copy, const QString& folder, const QImage&
     if (!small.isEmpty())
         QFile::remove(small);
     return copy;
+}
+
+// Largest JPEG taken into memory to be retagged; a larger one is rewritten the long way.
+constexpr qint64 kMaxRetaggedSize = qint64(256) << 20;
+
+// The JPEG file's bytes with its JFIF resolution set to "aspect ratio 1:1, no unit", which
+// readers take for screen resolution. Nothing when the file is not a JPEG with a JFIF header
+// before its picture data (the headers are outside input: every length is checked).
+std::optional<QByteArray> jpegAtScreenResolution(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRetaggedSize)
+        return std::nullopt;
+    QByteArray jpeg = file.readAll();
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(jpeg[i]); };
+    if (jpeg.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return std::nullopt;
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size()) {
+        if (byte(i) != 0xFF)
+            return std::nullopt;
+        const unsigned char marker = byte(i + 1);
+        if (marker == 0xFF) { // fill
+            ++i;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            return std::nullopt; // picture data (or no segment) before any JFIF header
+        const qsizetype length = (qsizetype(byte(i + 2)) << 8) | byte(i + 3);
+        if (length < 2 || i + 2 + length > jpeg.size())
+            return std::nullopt;
+        constexpr qsizetype kJfifLength = 16; // length, "JFIF\0", version, unit, densities, thumbnail size
+        if (marker == 0xE0 && length >= kJfifLength - 2 && jpeg.mid(i + 4, 5) == QByteArray("JFIF\0", 5)) {
+            char* unit = jpeg.data() + i + 4 + 5 + 2; // after the identifier and the version
+            const char screen[5] = {0, 0, 1, 0, 1};   // no unit, 1:1
+            std::copy(std::begin(screen), std::end(screen), unit);
+            return jpeg;
+        }
+        i += 2 + length;
+    }
+    return std::nullopt;
 }
 
 bool atItsPixels(const QSizeF& points, const QSize& pixels)
@@ -230,17 +307,35 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
                                         : pointSize(pixels.isValid() ? pixels : read.size(), read.dotsPerMeterX(),
                                                     read.dotsPerMeterY());
     const bool sameSize = !read.isNull() && atItsPixels(points, pixels);
+    // A JPEG whose only fault is its stated resolution is rewritten at its pixels by that
+    // statement alone, without decoding it whole.
+    const std::optional<QByteArray> retagged = !sameSize && !read.isNull() && reader.format() == "jpeg"
+                                                   ? jpegAtScreenResolution(path)
+                                                   : std::nullopt;
 
-    if (sameSize) {
-        if (!linkOrCopyInto(path, copy, false, &error)) {
+    if (sameSize || retagged) {
+        const bool copied = retagged ? writeInto(copy, &error,
+                                                 [&](QIODevice& out, QString& why) {
+                                                     if (out.write(*retagged) == retagged->size())
+                                                         return true;
+                                                     why = out.errorString();
+                                                     return false;
+                                                 })
+                                     : linkOrCopyInto(path, copy, false, &error);
+        if (!copied) {
             logError("loadImageFromPath:", "Copy Photo", error);
             QFile::remove(copy);
             return std::nullopt;
         }
-        PhotoCopies result{copy, copy};
-        if (!preview.isEmpty())
-            result.smallPath = writeSmallCopy(copy, folder,
-                                              read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read);
+        PhotoCopies result{copy, copy, {}};
+        if (preview.isEmpty()) {
+            result.smallPicture = read;
+        } else {
+            const QImage small = read.hasAlphaChannel() ? drawnOnBlack(read, preview) : read;
+            result.smallPath = writeSmallCopy(copy, folder, small);
+            if (result.smallPath != copy)
+                result.smallPicture = small;
+        }
         return result;
     }
 
@@ -270,7 +365,7 @@ std::optional<PhotoCopies> copyPhoto(const QString& path, const QString& folder)
         QFile::remove(copy);
         return std::nullopt;
     }
-    PhotoCopies result{copy, copy};
+    PhotoCopies result{copy, copy, {}};
     const QImage copied = written ? image : QImage(copy);
     const QSize small = smallCopySize(written ? QSizeF(W, H) : pointSizeOfImage(copied));
     if (!small.isEmpty())

@@ -21,7 +21,8 @@ inline constexpr double kSmallCopyWidth = 1000, kSmallCopyHeight = 700;
 // reason in error) when none could be made.
 QString reserveCopyPath(const QString& path, const QString& folder, QString* error = nullptr);
 
-// Puts the source's content at the reserved path: a hard link when asked and possible, else a copy.
+// Puts the source's content at the reserved path: a hard link when asked and possible, else a
+// copy (made in the kernel where it can be).
 bool linkOrCopyInto(const QString& source, const QString& reserved, bool tryLink, QString* error = nullptr);
 // Writes the picture as JPEG at the reserved path.
 bool writeJpegInto(const QImage& image, const QString& reserved, QString* error = nullptr);
@@ -31,8 +32,9 @@ QSizeF pointSizeOfImage(const QImage& image);
 QSizeF pointSize(const QSize& pixels, int dotsPerMeterX, int dotsPerMeterY);
 
 struct PhotoCopies {
-    QString copyPath;  // the photo's copy (rewritten at its pixel size when its point size differs)
-    QString smallPath; // the small copy, or the copy itself when the photo is small enough
+    QString copyPath;    // the photo's copy (rewritten at its pixel size when its point size differs)
+    QString smallPath;   // the small copy, or the copy itself when the photo is small enough
+    QImage smallPicture; // what smallPath holds, when it was read or made here (else null)
 };
 
 // The copies of a photo in the folder; nothing (with an "Error In:" log line) when the copy

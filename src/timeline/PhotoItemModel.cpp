@@ -36,7 +36,7 @@ bool PhotoItemModel::loadImageFromPath(const QString& path)
     if (!copies)
         return false;
     m_photoLineItem.reset();
-    auto item = PhotoLineItem::itemWithSourceImagePath(copies->copyPath, copies->smallPath);
+    auto item = PhotoLineItemImage::itemWithSourceImagePath(copies->copyPath, copies->smallPath, copies->smallPicture);
     item->setStrProjectPath(g_ProjectPath());
     m_photoLineItem = std::move(item);
     return true;

@@ -1,9 +1,9 @@
 #include "timeline/PhotoItemView.h"
 
 #include "appkit/DragSession.h"
-#include "foundation/KeyedArchiver.h"
 #include "model/ToolControl.h"
 #include "timeline/PhotoItemModel.h"
+#include "timeline/PhotoTrackDrag.h"
 #include "timeline/TimelineDrawing.h"
 #include "timeline/TimelineItemInput.h"
 
@@ -14,7 +14,6 @@
 #include <cmath>
 
 namespace {
-const QString kDragViewPhotoItemPasteboard = QStringLiteral("DragViewPhotoItemPasteboard");
 
 // A source rectangle in a picture's bottom-left terms, as Qt's top-left one.
 QRectF topLeftSource(const Rect& r, const QImage& image)
@@ -90,7 +89,14 @@ QImage PhotoItemView::getDrawImage() const
 
 void PhotoItemView::drawRect(const Rect&, QPainter& painter)
 {
-    const Rect b = bounds();
+    drawImageInRect(painter, bounds());
+}
+
+void PhotoItemView::drawImageInRect(QPainter& painter, const Rect& rect) const
+{
+    painter.save();
+    painter.translate(rect.origin.x, rect.origin.y);
+    const Rect b = makeRect(0, 0, rect.size.width, rect.size.height);
     const QImage picture = getDrawImage();
     if (!picture.isNull()) {
         const Rect inset = makeRect(2, 2, b.size.width - 4, b.size.height - 4);
@@ -110,6 +116,7 @@ void PhotoItemView::drawRect(const Rect&, QPainter& painter)
         painter.strokePath(outline, QPen(TimelineDrawing::chosenColor(), 3));
     if (m_model && m_model->isAccept_())
         painter.strokePath(outline, QPen(TimelineDrawing::acceptColor(), 4));
+    painter.restore();
 }
 
 void PhotoItemView::mouseDown(const MouseEvent& event)
@@ -136,9 +143,13 @@ void PhotoItemView::mouseDragged(const MouseEvent& event)
     const QImage image = entry->getDragImage();
     if (image.isNull())
         return;
-    const QByteArray data = KeyedArchiver::archivedData(entry->getDargDicInfo());
+    const QByteArray data = PhotoTrackDrag::tileDragData(entry->getDargDicInfo());
     const std::shared_ptr<PhotoItemModel> keep = m_model; // alive for the length of the drag
-    DragSession::start(this, kDragViewPhotoItemPasteboard, data, image, makePoint(entry->getDragPointX(keep), 0));
+    // The picture's left edge lies at getDragPointX in this tile, its bottom at the entry's; the
+    // point under the pointer stays under it.
+    const Point at = convertPointFromView(event.locationInWindow, nullptr);
+    const Point hotSpot = makePoint(at.x - entry->getDragPointX(keep), at.y + m_model->frame().origin.y);
+    DragSession::start(this, PhotoTrackDrag::kPhotoItemType, data, image, hotSpot);
 }
 
 void PhotoItemView::mouseUp(const MouseEvent& event)

@@ -20,6 +20,8 @@ public:
     const std::shared_ptr<PhotoItemModel>& model() const { return m_model; }
     // The tile's picture at its current size, composed anew; null without a thumbnail.
     QImage getDrawImage() const;
+    // The tile as it draws itself, into the rectangle of a bottom-left painter (drag pictures).
+    void drawImageInRect(QPainter& painter, const Rect& rect) const;
     QMenu* menuForEvent(const MouseEvent& event) override;
 
 protected:

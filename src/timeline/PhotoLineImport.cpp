@@ -33,6 +33,12 @@ void PhotoLineViewController::applyNewEntryDefaults(PhotoTemplateModel& entry, i
                                                                   : QStringLiteral("ZoomOut.qtz");
     if (const auto info = store ? store->informationOfQuartzType(kMotionKind, motion) : std::nullopt)
         entry.setSlideTemplateDicInfo(*info);
+    applyNewTransition(entry, insertPort);
+}
+
+void PhotoLineViewController::applyNewTransition(PhotoTemplateModel& entry, int insertPort) const
+{
+    const RenderController* store = g_renderController.load();
     const QString& transition = aryTransNames_()[qsizetype(MonotonicClock::nanoseconds() % 10)];
     if (const auto info = store ? store->informationOfQuartzType(kTransitionKind, transition) : std::nullopt)
         entry.setTransTemplateDicInfo(*info);
@@ -43,8 +49,29 @@ bool PhotoLineViewController::loadTemplateFromPaths(const QStringList& paths, in
 {
     view(); // the new entries are centred in the track's view
     const int count = int(m_model.aryTemplateItems().size());
+    Import import;
+    import.insertPort = insertPort < 0 ? count : insertPort;
+    startImport(paths, std::move(import));
+    return true;
+}
+
+void PhotoLineViewController::loadPhotosIntoTemplateItem(const std::shared_ptr<PhotoTemplateModel>& entry,
+                                                         const QStringList& paths, int insertPort)
+{
+    if (!entry)
+        return;
+    view();
+    Import import;
+    import.insertPort = insertPort < 0 ? int(entry->aryPhotoItems().size()) : insertPort;
+    import.into = entry;
+    import.intoEntry = true;
+    startImport(paths, std::move(import));
+}
+
+void PhotoLineViewController::startImport(const QStringList& paths, Import import)
+{
     const QVariantMap argument{{QStringLiteral("ImagePaths"), paths},
-                               {QStringLiteral("InsertPort"), insertPort < 0 ? count : insertPort}};
+                               {QStringLiteral("InsertPort"), import.insertPort}};
 
     // Every hand-off goes through the main thread's queue in order, so the entries land in file
     // order between the sheet's start and its end. The worker does not wait for the main thread:
@@ -71,7 +98,16 @@ bool PhotoLineViewController::loadTemplateFromPaths(const QStringList& paths, in
                 },
                 false);
         });
-    m_imports.push_back({work, argument.value(QStringLiteral("InsertPort")).toInt()});
+    if (import.intoEntry) {
+        // A drop on an entry counts every file done, taken or not.
+        work->setSkipped([onMain](PhotoImportWork& work) {
+            onMain(
+                work.shared_from_this(),
+                [](PhotoLineViewController& track, PhotoImportWork&) { track.finishOneItemAdd(); }, false);
+        });
+    }
+    import.work = work;
+    m_imports.push_back(std::move(import));
 
     detachNewThread([work, onMain] {
         const int total = int(work->paths().size());
@@ -81,7 +117,6 @@ bool PhotoLineViewController::loadTemplateFromPaths(const QStringList& paths, in
         onMain(
             work, [](PhotoLineViewController& track, PhotoImportWork& work) { track.finishImport(work); }, true);
     });
-    return true;
 }
 
 void PhotoLineViewController::placeImportedEntry(const PhotoImportWork& work,
@@ -91,6 +126,11 @@ void PhotoLineViewController::placeImportedEntry(const PhotoImportWork& work,
                                      [&](const Import& i) { return i.work.get() == &work; });
     if (import == m_imports.end() || !entry)
         return;
+    if (import->intoEntry) {
+        placeImportedTile(*import, entry);
+        finishOneItemAdd();
+        return;
+    }
     // Entries may have gone since the last placement.
     const int p = std::clamp(import->insertPort, 0, int(m_model.aryTemplateItems().size()));
     entry->setDelegate(this);
@@ -100,10 +140,35 @@ void PhotoLineViewController::placeImportedEntry(const PhotoImportWork& work,
     finishOneItemAdd();
 }
 
+void PhotoLineViewController::placeImportedTile(Import& import, const std::shared_ptr<PhotoTemplateModel>& loaded)
+{
+    // The file was read into an entry of its own; its tile moves into the entry it was dropped
+    // on, when that entry is still on the track.
+    const auto target = import.into.lock();
+    if (!target || m_model.getNumFromAryForItem(target.get()) < 0 || loaded->aryPhotoItems().empty())
+        return;
+    const auto tile = loaded->aryPhotoItems().front();
+    loaded->clearPhotoViewFromView(tile);
+    const int p = std::clamp(import.insertPort, 0, int(target->aryPhotoItems().size()));
+    target->insertLoadedPhotoItems({tile}, p);
+    import.insertPort = p + 1;
+    import.tookFile = true;
+    refreshTemplateItemPoint(); // the entry grew: the entries after it move along
+}
+
 void PhotoLineViewController::finishImport(const PhotoImportWork& work)
 {
+    const auto import = std::find_if(m_imports.begin(), m_imports.end(),
+                                     [&](const Import& i) { return i.work.get() == &work; });
+    std::shared_ptr<PhotoTemplateModel> into;
+    if (import != m_imports.end() && import->tookFile)
+        into = import->into.lock();
     std::erase_if(m_imports, [&](const Import& i) { return i.work.get() == &work; });
     endLoadPhoto();
+    if (into) {
+        into->flushAllphotoItemDuration(into->getDuration());
+        into->refreshPhotoItemPoint();
+    }
     refreshTemplateItemPoint();
     qCInfo(lcTimeline) << "finish loadddd";
 }

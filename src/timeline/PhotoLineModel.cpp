@@ -96,6 +96,44 @@ bool PhotoLineModel::moveTemplateItems(const QList<int>& indexes, int insertInde
     return true;
 }
 
+void PhotoLineModel::dragIntoTemplateNum(int k)
+{
+    if (m_startDragInNum < 0)
+        m_startDragInNum = k;
+    if (m_startDragInNum >= 0 && m_startDragInNum != k) {
+        const Entry start = getTemplateItemAtIndex(m_startDragInNum);
+        if (start && !start->isSinglePhotoTemplate_())
+            m_startDragInNum = k;
+    }
+    m_endDragInNum = k;
+}
+
+std::pair<float, float> PhotoLineModel::dragTemplateSpan() const
+{
+    double x0 = -1, x1 = -1;
+    const int s = m_startDragInNum, e = m_endDragInNum;
+    const int count = int(m_aryTemplateItems.size());
+    if (s < 0 || e < 0 || s >= count || e >= count)
+        return {-1.0f, -1.0f};
+    const int step = e >= s ? 1 : -1;
+    for (int k = s;; k += step) {
+        const Rect f = m_aryTemplateItems[std::size_t(k)]->frame();
+        if (k == s) {
+            x0 = f.origin.x;
+            x1 = f.origin.x + f.size.width;
+        }
+        if (!m_aryTemplateItems[std::size_t(k)]->isSinglePhotoTemplate_())
+            break;
+        if (k > s)
+            x1 = f.origin.x + f.size.width;
+        else if (k < s)
+            x0 = f.origin.x;
+        if (k == e)
+            break;
+    }
+    return {static_cast<float>(x0), static_cast<float>(x1)};
+}
+
 PhotoLineModel::Entries PhotoLineModel::layoutEntries()
 {
     Entries removed;

@@ -87,6 +87,12 @@ public:
     int endDragInNum_() const { return m_endDragInNum; }
     void setDragRange(int start, int end) { m_startDragInNum = start, m_endDragInNum = end; }
     void clearAllDragChoose() { setDragRange(-1, -1); }
+    // A slideshow template entered the single entry at k: the run starts there unless it already
+    // started at a single entry, and ends there.
+    void dragIntoTemplateNum(int k);
+    // The left and right edges of the run that a drop would merge, -1 and -1 without a run: from
+    // its start towards its end, up to (not into) the first slideshow segment after the start.
+    std::pair<float, float> dragTemplateSpan() const;
 
     // The track's part of a project, under "AllPhotoTemplateItems".
     void saveAllDateIntoDic(QVariantMap& dictionary) const;

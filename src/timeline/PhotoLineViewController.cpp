@@ -1,6 +1,7 @@
 #include "timeline/PhotoLineViewController.h"
 
 #include "foundation/MainThread.h"
+#include "timeline/InsertLineDrawView.h"
 #include "timeline/PhotoItemView.h"
 #include "timeline/PhotoLineBackView.h"
 #include "timeline/PhotoTemplateView.h"
@@ -47,6 +48,14 @@ void PhotoLineViewController::loadView()
         back->setFrameSize(makeSize(1200, PhotoLineModel::kDefaultTrackHeight));
         setView(back);
     }
+    View* track = view();
+    if (auto* back = photoLineBackView())
+        back->setDelegate(this);
+    // The drop marker: 2 px wide and as high as the track, shown while a drop is offered.
+    m_insertLineDrawView = new InsertLineDrawView(makeRect(0, 0, 2, track->frame().size.height), track);
+    m_insertLineDrawView->setAutoresizingMask(ViewHeightSizable);
+    m_insertLineDrawView->hide();
+    m_insert = -1;
 }
 
 PhotoLineBackView* PhotoLineViewController::photoLineBackView()
@@ -186,6 +195,7 @@ void PhotoLineViewController::placeViews()
         for (std::size_t j = 0; j < tiles.size(); ++j)
             views.tiles[j].second->setFrame(tiles[j]->frame());
         views.view->setFrame(entry->frame());
+        views.view->syncDraggedTypes(); // a segment left with one clip turns single
         if (TransitionViewItem* transition = views.transition) {
             const auto& model = entry->transitionViewItem();
             transition->setFrame(model->frame());
@@ -288,7 +298,7 @@ void PhotoLineViewController::flushChooseItemType()
 {
     if (!m_delegate)
         return;
-    m_model.clearAllDragChoose();
+    clearAllDragChoose();
     m_delegate->chooseItemType(m_model.chooseItemType());
 }
 
@@ -306,8 +316,11 @@ void PhotoLineViewController::clearAllData()
 {
     cancelImports(); // their entries belong to what is cleared
     m_model.clearAllData();
-    if (isViewLoaded())
+    if (isViewLoaded()) {
         syncViews();
+        drawInsertLineAtNum(-1);
+        flushDragTemplateDraw();
+    }
     m_model.publishSnapshot();
     flushChooseItemType();
     becomeFirstResponder();
@@ -354,7 +367,7 @@ void PhotoLineViewController::changeTheProject()
 {
     if (!m_delegate)
         return;
-    m_model.clearAllDragChoose();
+    clearAllDragChoose();
     MainWndServices* delegate = m_delegate;
     performOnMainThread([delegate] { delegate->changeTheProject(); }, true);
 }

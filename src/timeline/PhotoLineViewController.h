@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class InsertLineDrawView;
 class PhotoImportWork;
 class PhotoItemModel;
 class PhotoItemView;
@@ -54,16 +55,46 @@ public:
     // own and placed here in file order from the position on (negative: the end). The position
     // advances with each entry and is held to the list as it is then, since entries may go while
     // an import runs. Progress goes to the delegate. True at once, before any file is read.
-    bool loadTemplateFromPaths(const QStringList& paths, int insertPort);
+    bool loadTemplateFromPaths(const QStringList& paths, int insertPort) override;
+    // The files of a drop on an entry, read the same way and put into that entry in file order
+    // from the position on; every file counts in the progress, skipped or not.
+    void loadPhotosIntoTemplateItem(const std::shared_ptr<PhotoTemplateModel>& entry, const QStringList& paths,
+                                    int insertPort) override;
     // Imports started here whose entries are not all placed yet.
     int runningImports() const { return int(m_imports.size()); }
     // A new single entry's motion ("ZoomIn.qtz" on an even clock, "ZoomOut.qtz" on an odd one)
     // and transition (aryTransNames_ by the clock), and a transition unless it goes in at 0.
     void applyNewEntryDefaults(PhotoTemplateModel& entry, int insertPort) const;
+    // The transition part of those defaults (a new slideshow segment takes only this).
+    void applyNewTransition(PhotoTemplateModel& entry, int insertPort) const;
     static const QStringList& aryTransNames_();
     // The entries at the ascending indexes dropped at the insertion index; false (no change)
     // unless every index is in the list and unique.
-    bool moveTemplateItems(const QList<int>& indexes, int insertIndex);
+    bool moveTemplateItems(const QList<int>& indexes, int insertIndex) override;
+
+    // Drag and drop (PhotoLineDrag.cpp).
+    // One new chosen single entry per tile (taken out of its segment before), from the position on.
+    void loadTemplateFromPhotoItems(const TileList& tiles, int insertPort) override;
+    void clearTemplateViewFromNumberAry(const QList<int>& positions) override;
+    // The run of single entries a slideshow template dragged over the track would merge.
+    void dragIntoTemplateNum(int index) override;
+    void clearAllDragChoose() override;
+    void flushDragTemplateDraw();
+    // Merges the run into one new slideshow segment with the template (a segment at its start
+    // takes the template instead); nothing without a run.
+    void finishTemplateDraged(const QVariantMap& info) override;
+    void createNewSlideTemplateWithPhotoItems(const TileList& tiles, int insertPort, const QVariantMap& info);
+    // The insertion marker at an entry index (-1 hides it).
+    void drawInsertLineAtNum(int num) override;
+    int insert() const { return m_insert; }
+    InsertLineDrawView* insertLineDrawView() const { return m_insertLineDrawView; }
+    void draggingExited(const DraggingInfo* info) override;
+    // The drag of the chosen entries: their positions, their picture and its left edge in an entry.
+    QVariantMap getDargTemplatePhotoDicInfo() override;
+    QImage getDragTemplatePhotoImage() override;
+    float getDragTemplatePhotoPointX(const PhotoTemplateModel* entry) override;
+    TileList draggedPhotoItems(const PhotoTrackDrag::TileDrag& drag) override;
+    std::optional<QList<int>> draggedTemplatePositions(const QList<int>& positions) override;
 
     // Layout and size.
     void refreshTemplateItemPoint() override;
@@ -143,13 +174,22 @@ private:
     std::vector<EntryViews> m_views;
     QPointer<View> m_viewsParent;
 
-    // One running import: its work (read on its thread) and where its next entry goes.
+    // One running import: its work (read on its thread) and where its next entry goes; a drop
+    // on an entry puts the tiles into that entry instead.
     struct Import {
         std::shared_ptr<PhotoImportWork> work;
         int insertPort = 0;
+        std::weak_ptr<PhotoTemplateModel> into;
+        bool intoEntry = false;
+        bool tookFile = false;
     };
+    void startImport(const QStringList& paths, Import import);
+    void placeImportedTile(Import& import, const std::shared_ptr<PhotoTemplateModel>& loaded);
     void placeImportedEntry(const PhotoImportWork& work, const std::shared_ptr<PhotoTemplateModel>& entry);
     void finishImport(const PhotoImportWork& work);
     void cancelImports();
     std::vector<Import> m_imports;
+
+    InsertLineDrawView* m_insertLineDrawView = nullptr; // a child of the track's view
+    int m_insert = -1;                                  // the index the marker shows
 };

@@ -365,6 +365,49 @@ bool PhotoTemplateModel::loadPhotosFromPaths(const QStringList& paths, int inser
 
 void PhotoTemplateModel::insertPhotoItems(const Tiles& tiles, int insertPort)
 {
+    insertTiles(tiles, insertPort, ChooseInserted::WhenNotEmpty);
+}
+
+void PhotoTemplateModel::insertLoadedPhotoItems(const Tiles& tiles, int insertPort)
+{
+    insertTiles(tiles, insertPort, ChooseInserted::Never);
+}
+
+int PhotoTemplateModel::dragInsertPointXDrawLine(float x) const
+{
+    for (std::size_t i = 0; i < m_aryPhotoItems.size(); ++i) {
+        const Rect f = m_aryPhotoItems[i]->frame();
+        if (f.origin.x + f.size.width / 2 > x)
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(m_aryPhotoItems.size());
+}
+
+void PhotoTemplateModel::dragAcceptPhotoItems(const Tiles& tiles, int insertPort)
+{
+    int p = insertPort < 0 ? int(m_aryPhotoItems.size()) : insertPort;
+    Tiles moving;
+    for (const auto& tile : tiles) {
+        if (!tile || std::find(moving.begin(), moving.end(), tile) != moving.end())
+            continue;
+        const auto own = std::find(m_aryPhotoItems.begin(), m_aryPhotoItems.end(), tile);
+        if (own != m_aryPhotoItems.end()) {
+            // Out of this entry without the one-photo rule: a segment of a clip and a photo would
+            // otherwise turn into the clip's single entry half-way through the move.
+            if (own - m_aryPhotoItems.begin() < p)
+                --p;
+            const std::shared_ptr<PhotoItemModel> keep = tile;
+            removeTileAndItem(keep);
+        } else if (PhotoItemDelegate* source = tile->delegate()) {
+            source->clearPhotoViewFromView(tile);
+        }
+        moving.push_back(tile);
+    }
+    insertTiles(moving, p, ChooseInserted::Always);
+}
+
+void PhotoTemplateModel::insertTiles(const Tiles& tiles, int insertPort, ChooseInserted choose)
+{
     const std::size_t before = m_aryPhotoItems.size();
     std::size_t p = insertPort < 0 ? before : std::min<std::size_t>(std::size_t(insertPort), before);
     for (const auto& tile : tiles) {
@@ -380,8 +423,12 @@ void PhotoTemplateModel::insertPhotoItems(const Tiles& tiles, int insertPort)
         adoptTile(tile);
         m_aryPhotoItems.insert(m_aryPhotoItems.begin() + std::ptrdiff_t(p), tile);
         m_slideLineItem->insertPhotoLineItem(tile->photoLineItem(), p);
-        if (before > 0)
+        if (choose == ChooseInserted::Always) {
+            tile->onlyChooseTheItem(false);
             photoItemCommandChoose(tile);
+        } else if (choose == ChooseInserted::WhenNotEmpty && before > 0) {
+            photoItemCommandChoose(tile);
+        }
         ++p;
     }
     applyOnePhotoRuleAfterChange();

@@ -13,6 +13,7 @@
 #include "render/TimelineSources.h"
 #include "timeline/ChooseTimeLineItem.h"
 #include "timeline/PhotoItemModel.h"
+#include "timeline/PhotoTrackDrag.h"
 #include "timeline/TransitionViewItemModel.h"
 
 #include <QImage>
@@ -20,8 +21,10 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class DraggingInfo;
 class KeyedUnarchiver;
 class PhotoLineItem;
 class PhotoTemplateModel;
@@ -64,6 +67,55 @@ public:
     {
         (void)x;
         return -1;
+    }
+
+    // Drag and drop: the entries and the track's view ask these of the track.
+    using TileList = std::vector<std::shared_ptr<PhotoItemModel>>;
+    virtual bool loadTemplateFromPaths(const QStringList& paths, int insertPort)
+    {
+        (void)paths, (void)insertPort;
+        return false;
+    }
+    // The files of a drop on an entry, read on a thread and put into the entry from the position on.
+    virtual void loadPhotosIntoTemplateItem(const std::shared_ptr<PhotoTemplateModel>& entry, const QStringList& paths,
+                                            int insertPort)
+    {
+        (void)entry, (void)paths, (void)insertPort;
+    }
+    virtual void loadTemplateFromPhotoItems(const TileList& tiles, int insertPort) { (void)tiles, (void)insertPort; }
+    // The entries at the ascending positions move to the insertion index (counted before the move).
+    virtual bool moveTemplateItems(const QList<int>& positions, int insertIndex)
+    {
+        (void)positions, (void)insertIndex;
+        return false;
+    }
+    // The entries at the ascending positions leave the track.
+    virtual void clearTemplateViewFromNumberAry(const QList<int>& positions) { (void)positions; }
+    virtual void dragIntoTemplateNum(int index) { (void)index; }
+    virtual void clearAllDragChoose() {}
+    virtual void finishTemplateDraged(const QVariantMap& info) { (void)info; }
+    virtual void drawInsertLineAtNum(int num) { (void)num; }
+    virtual void draggingExited(const DraggingInfo* info) { (void)info; }
+    virtual QVariantMap getDargTemplatePhotoDicInfo() { return {}; }
+    virtual QImage getDragTemplatePhotoImage() { return {}; }
+    virtual float getDragTemplatePhotoPointX(const PhotoTemplateModel* entry)
+    {
+        (void)entry;
+        return -1;
+    }
+    // The tiles a tile drag names, as they are now: empty unless its entry is on the track and its
+    // positions are unique, inside that entry and name exactly the entry's chosen tiles.
+    virtual TileList draggedPhotoItems(const PhotoTrackDrag::TileDrag& drag)
+    {
+        (void)drag;
+        return {};
+    }
+    // The ascending positions of an entry drag, when they are unique, on the track and name
+    // exactly the track's chosen entries.
+    virtual std::optional<QList<int>> draggedTemplatePositions(const QList<int>& positions)
+    {
+        (void)positions;
+        return std::nullopt;
     }
 };
 
@@ -129,6 +181,15 @@ public:
     // no tile. True when at least one file was taken. A negative position is the end.
     bool loadPhotosFromPaths(const QStringList& paths, int insertPort);
     void insertPhotoItems(const Tiles& tiles, int insertPort);
+    // Tiles of a file drop: inserted from the position on (held to the list), nothing chosen.
+    void insertLoadedPhotoItems(const Tiles& tiles, int insertPort);
+    // The insertion position among the tiles for x in the entry: before the first tile whose
+    // centre lies strictly right of x.
+    int dragInsertPointXDrawLine(float x) const;
+    // Tiles dropped into this entry at the position, out of other entries (each leaves its own
+    // entry first) or out of this one (moved within it, the one-photo rule applied once after the
+    // move). The moved tiles end up the entry's chosen tiles, in their old order.
+    void dragAcceptPhotoItems(const Tiles& tiles, int insertPort);
     void clearPhotoViewFromView(const std::shared_ptr<PhotoItemModel>& tile) override;
     // Deletes the chosen tiles; false when none was chosen.
     bool deleteChosenItem();
@@ -184,6 +245,8 @@ protected:
     void reportChoiceToContainer(bool chosen) override;
 
 private:
+    enum class ChooseInserted { WhenNotEmpty, Never, Always };
+    void insertTiles(const Tiles& tiles, int insertPort, ChooseInserted choose);
     void adoptTile(const std::shared_ptr<PhotoItemModel>& tile);
     void releaseTile(const std::shared_ptr<PhotoItemModel>& tile);
     void removeTileAndItem(const std::shared_ptr<PhotoItemModel>& tile);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class PhotoItemModel;
 class PhotoTemplateModel;
 class QMenu;
 
@@ -20,8 +21,19 @@ public:
     const std::shared_ptr<PhotoTemplateModel>& model() const { return m_model; }
     // The segment's title: "<slideshow name> / <n> Photos".
     QString title() const;
-    // The entry drawn into a picture of its size (the drag picture).
-    QImage drawImageInRect();
+    // The entry's picture for drag images, drawn into the rectangle of a bottom-left painter:
+    // a segment's band, line and title, then each tile.
+    void drawImageInRect(QPainter& painter, const Rect& rect);
+    // The tiles' drag picture: the chosen tiles at 70 % opacity; null when none is chosen.
+    QImage getDragImage();
+    // Registers the drag types the entry's kind takes (a single entry only templates).
+    void syncDraggedTypes();
+
+    // The drop target.
+    unsigned draggingEntered(const DraggingInfo& info) override;
+    unsigned draggingUpdated(const DraggingInfo& info) override;
+    void draggingExited(const DraggingInfo* info) override;
+    bool performDragOperation(const DraggingInfo& info) override;
     QMenu* menuForEvent(const MouseEvent& event) override;
 
     void mouseDown(const MouseEvent& event) override;
@@ -35,6 +47,12 @@ protected:
     void resizeSubviewsWithOldSize(const Size&) override {}
 
 private:
+    class PhotoItemView* tileView(const PhotoItemModel* tile) const;
+    float pointXInEntry(const DraggingInfo& info) const;
+
     std::shared_ptr<PhotoTemplateModel> m_model;
     QMenu* m_menu = nullptr;
+    bool m_pressed = false;
+    bool m_registeredSingle = false;
+    bool m_registered = false;
 };

@@ -95,12 +95,78 @@ TEST(DragRouter, RefusedDropIsNotPerformedAndExitEndsTheDrag)
     EXPECT_FALSE(router->dragDropped(info));
     EXPECT_EQ(window->calls, (std::vector<std::string>{"entered", "exited", "ended"}));
 
+    // Leaving the window does not end the drag: it may come back.
     window->calls.clear();
     window->answer = DragOperationMove;
     router->dragMoved(info);
     router->dragExited(info);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"entered", "exited", "ended"}));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"entered", "exited"}));
     EXPECT_EQ(router->currentTarget(), nullptr);
+    DragRouter::dragSessionEnded();
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"entered", "exited", "ended"}));
+    DragRouter::dragSessionEnded(); // once only
+    EXPECT_EQ(window->calls.size(), 3u);
+}
+
+TEST(DragRouter, UpdatesFollowARefusalAndEveryDestinationHearsTheEnd)
+{
+    struct Counting : DropView {
+        using DropView::DropView;
+        unsigned updateAnswer = DragOperationNotAnswered;
+        unsigned draggingUpdated(const DraggingInfo&) override
+        {
+            calls.push_back("updated");
+            return updateAnswer;
+        }
+    };
+    auto window = std::make_unique<View>(makeRect(0, 0, 300, 100));
+    auto* track = new Counting(makeRect(0, 0, 300, 100), DragOperationNone);
+    auto* entry = new Counting(makeRect(100, 10, 50, 80), DragOperationCopy);
+    window->addSubview(track);
+    track->addSubview(entry);
+    track->registerForDraggedTypes({QStringLiteral("T")});
+    entry->registerForDraggedTypes({QStringLiteral("T")});
+    DragRouter* router = DragRouter::routerFor(window.get());
+
+    // Entered answers none, yet updates come, and a later answer counts.
+    auto info = dragOf(QStringLiteral("T"), makePoint(20, 50));
+    EXPECT_EQ(router->dragMoved(info), unsigned(DragOperationNone));
+    track->updateAnswer = DragOperationGeneric;
+    EXPECT_EQ(router->dragMoved(info), unsigned(DragOperationGeneric));
+    // Into a registered subview: the track is told the drag left it.
+    info.location = makePoint(120, 50);
+    EXPECT_EQ(router->dragMoved(info), unsigned(DragOperationCopy));
+    EXPECT_EQ(track->calls, (std::vector<std::string>{"entered", "updated", "exited"}));
+    // Back out and dropped on the track: performed there, and both hear the end, once.
+    info.location = makePoint(250, 50);
+    router->dragMoved(info);
+    router->dragMoved(info);
+    EXPECT_TRUE(router->dragDropped(info));
+    EXPECT_EQ(track->calls, (std::vector<std::string>{"entered", "updated", "exited", "entered", "updated",
+                                                      "perform:payload", "ended"}));
+    EXPECT_EQ(entry->calls, (std::vector<std::string>{"entered", "exited", "ended"}));
+
+    // A last answer of none: no perform, the target is told the drag left.
+    track->calls.clear();
+    track->updateAnswer = DragOperationNone;
+    router->dragMoved(info);
+    router->dragMoved(info);
+    EXPECT_FALSE(router->dragDropped(info));
+    EXPECT_EQ(track->calls, (std::vector<std::string>{"entered", "updated", "exited", "ended"}));
+}
+
+TEST(DragRouter, AnotherProgramsDragEndsWhenItLeavesTheWindow)
+{
+    auto window = std::make_unique<DropView>(makeRect(0, 0, 200, 100), DragOperationCopy);
+    window->registerForDraggedTypes({QStringLiteral("T")});
+    Pasteboard pb;
+    pb.setData(QStringLiteral("T"), "bytes");
+    std::unique_ptr<QMimeData> mime(pb.toMimeData());
+    QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"entered", "exited", "ended"}));
 }
 
 TEST(DragSession, RecorderKeepsWhatWouldBeDragged)

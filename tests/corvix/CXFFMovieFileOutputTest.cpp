@@ -159,6 +159,55 @@ TEST_F(CXFFMovieFileOutputTest, MovHoldsH264OfTheRightSizeFrameCountAndRateWithA
     }
 }
 
+// A converted picture may be refilled as soon as it is written, also for an encoder that keeps
+// its input for reordering (MPEG-2 with B-frames): each frame keeps the colour it was written with.
+TEST_F(CXFFMovieFileOutputTest, AConvertedPictureMayBeRefilledOnceWritten)
+{
+    for (const char* codec : {"h264", "mpeg2"}) {
+        CXFFMovieFileOutputFormat f = cx_get_default_movie_file_ouput_format();
+        f.width = 320;
+        f.height = 240;
+        f.framerate = 30;
+        f.video_codec = cx_get_codec_id_by_name(codec);
+        f.video_bitrate = 2000000;
+        const QString path = file(
+            qPrintable(QStringLiteral("refill-%1.%2").arg(codec, codec == std::string("h264") ? "mov" : "dvd")));
+        CXFFMovieFileOutput out;
+        out.setPath(path);
+        out.setMovieFormat(f);
+        ASSERT_TRUE(out.openVideo()) << codec;
+        ASSERT_TRUE(out.startOutput()) << codec;
+        const CXVideoFrameRef frame = out.createVideoFrame();
+        ASSERT_TRUE(frame && !frame->isNull());
+        EXPECT_EQ(frame->width(), 320);
+        // A picture of another size is refused, not written stretched.
+        CXVideoFrame small(160, 120);
+        EXPECT_FALSE(out.writeVideoFrame(small));
+        QImage red(320, 240, QImage::Format_ARGB32_Premultiplied), blue(red.size(), red.format());
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(frame->convertFrom(i % 10 < 5 ? red : blue, nullptr));
+            ASSERT_TRUE(out.writeVideoFrame(*frame));
+        }
+        out.stopOutput();
+
+        auto movie = std::make_shared<CXFFMovie>();
+        movie->openMedias(CXMediaSource::mediaWithPath(path)->createMedias());
+        struct : CXFFMovieProvider {
+            CIImage last;
+            void movieMediaEffectImage(CXMovieDecoder*, const CIImage& p) override { last = p; }
+        } provider;
+        for (int i : {2, 7, 12, 17, 22, 27}) {
+            movie->decodeImageAtTime(cx_double_to_ff_time((i + 0.5) / 30.0), &provider);
+            const QRgb c = CIContext().createQImage(provider.last).pixel(160, 120);
+            const bool isRed = i % 10 < 5;
+            EXPECT_EQ(qRed(c) > 200 && qBlue(c) < 60, isRed) << codec << " frame " << i;
+            EXPECT_EQ(qBlue(c) > 200 && qRed(c) < 60, !isRed) << codec << " frame " << i;
+        }
+    }
+}
+
 TEST_F(CXFFMovieFileOutputTest, M4aHoldsAacAt44100StereoAndRefusesVideo)
 {
     CXFFMovieFileOutputFormat f = cx_get_default_movie_file_ouput_format();

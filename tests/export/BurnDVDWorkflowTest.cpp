@@ -374,7 +374,7 @@ struct BurnPlan {
     {
         auto workflow = std::make_unique<BurnDVDWorkflow>();
         workflow->setWorkFactory(dvdtest::fakeFactory(journal));
-        workflow->setPolling({10, 20, 20});
+        workflow->setPolling({20});
         QFile title(dir.filePath(QStringLiteral("title.dvd")));
         if (title.open(QIODevice::WriteOnly))
             title.write(QByteArray(2048, 't'));

@@ -211,6 +211,7 @@ TEST_F(DVDTitleDataTest, MenuMovieAnswersTheEncoder)
     } provider;
     video.setCurrentTime(0);
     video.decodeImageAtTime(ticks(1), &provider, false);
+    video.flushOperation(); // the drawing is queued; a flush waits for it
     EXPECT_EQ(provider.fills, 1);
     EXPECT_TRUE(drewSomething(provider.context));
     EXPECT_TRUE(title->lastPlayMovie()) << "the menu drew the title's thumbnail";

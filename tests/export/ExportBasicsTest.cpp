@@ -8,12 +8,15 @@
 #include "ExportFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -62,6 +65,32 @@ TEST(VCImagePoolTest, ListsAreFirstInFirstOutAndIgnoreNull)
     EXPECT_EQ(pool.bufferedCount(), 0u);
 }
 
+// Waiters sleep on the lists' conditions: an append or a stop (a cancel) wakes them at once.
+TEST(VCImagePoolTest, WaitersWakeOnAnAppendOrAStop)
+{
+    VCImagePool pool;
+    const CGContextRef context = makeContext();
+    std::atomic<bool> stop{false};
+    CGContextRef taken;
+    std::thread taker([&] { taken = pool.waitForFreeImageContext([&] { return stop.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pool.appendFreeImageContext(context);
+    taker.join();
+    EXPECT_EQ(taken, context);
+
+    bool sawFrame = true;
+    std::thread writer([&] { sawFrame = pool.waitForBufferedImageContext([&] { return stop.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QElapsedTimer clock;
+    clock.start();
+    stop.store(true);
+    pool.wakeWaiters();
+    writer.join();
+    EXPECT_FALSE(sawFrame);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(pool.waitForFreeImageContext([&] { return stop.load(); }), nullptr);
+}
+
 TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
 {
     VCImagePool pool;
@@ -69,9 +98,10 @@ TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
         pool.appendFreeImageContext(makeContext());
     constexpr int kFrames = 20000;
     std::atomic<int> drawn{0};
+    const auto never = [] { return false; };
     std::thread drawer([&] {
         while (drawn.load() < kFrames) {
-            if (CGContextRef c = pool.getFreeImageContext()) {
+            if (CGContextRef c = pool.waitForFreeImageContext(never)) {
                 pool.appendBufferedImageContext(c);
                 ++drawn;
             }
@@ -79,6 +109,7 @@ TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
     });
     int written = 0;
     while (written < kFrames) {
+        pool.waitForBufferedImageContext(never);
         if (CGContextRef c = pool.getBufferedImageContext()) {
             pool.appendFreeImageContext(c);
             ++written;
@@ -86,6 +117,69 @@ TEST(VCImagePoolTest, HandsContextsBetweenThreadsWithoutLosingAny)
     }
     drawer.join();
     EXPECT_EQ(pool.freeCount() + pool.bufferedCount(), 10u);
+}
+
+namespace {
+
+// A video input whose picture requests are never answered: the test draws the frames itself.
+struct SilentInput : VCConverterInput, CXMovieDecoder {
+    CXMovieDecoder* movie() override { return this; }
+    int64_t trimStart() const override { return 0; }
+    int64_t trimDuration() const override { return 10 * cx_default_time_base(); }
+    bool hasAudio() const override { return false; }
+    bool hasVideo() const override { return true; }
+    int64_t currentVideoMediaMaxTime() const override { return 20 * cx_default_time_base(); }
+    void decodeImageAtTime(int64_t, CXFFMovieProvider*, bool) override {}
+};
+
+} // namespace
+
+// A paused encoder writes nothing, so the drawing side runs out of free pictures and waits; a
+// cancel ends that wait without drawing, and the paused encode, at once.
+TEST(VCVideoConverterTest, CancelEndsAPausedEncodeAndADrawingWait)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
+    format.width = 64;
+    format.height = 48;
+    format.video_codec = cx_get_codec_id_by_name("h264");
+    format.framerate = 30;
+    format.sample_rate = 0;
+    auto encoder = std::make_unique<VCVideoConverter>();
+    encoder->setPath(QDir(dir.path()).filePath(QStringLiteral("out.mov")));
+    encoder->setMovieOutputFormat(format);
+    encoder->setMovies({std::make_shared<SilentInput>()});
+    encoder->startConvert();
+    encoder->pause();
+
+    std::atomic<int> drawn{0}, returned{0};
+    std::thread drawer([&] {
+        for (int i = 0; i <= VCVideoConverter::kMaxPendingFrames; ++i) {
+            encoder->fillImageBufferWithBlock([&](QImage& context) {
+                context.fill(Qt::red);
+                ++drawn;
+            });
+            ++returned;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (returned.load() < VCVideoConverter::kMaxPendingFrames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(drawn.load(), VCVideoConverter::kMaxPendingFrames) << "every free picture is drawn, then it waits";
+    EXPECT_EQ(returned.load(), VCVideoConverter::kMaxPendingFrames);
+
+    QElapsedTimer clock;
+    clock.start();
+    encoder->cancel();
+    drawer.join();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(drawn.load(), VCVideoConverter::kMaxPendingFrames) << "the waiting frame is not drawn";
+    EXPECT_TRUE(encoder->isCanceled());
+    encoder.reset(); // joins the encode thread, which the cancel ended
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("out.mov"))));
 }
 
 TEST(ChunkGainTest, FadesStepFromChunkToChunkAndTheFadeInWins)

@@ -362,13 +362,13 @@ TEST_F(DVDAuthoring, CancelWhileTheImageIsWrittenStopsTheToolAndLeavesNoImage)
 
 TEST(HalvernTool, CancelKillsTheRunningToolPromptly)
 {
-    std::atomic<bool> cancel{false};
+    halvern::CancelFlag cancel;
     halvern::ToolRun run;
     run.program = QStringLiteral("sleep");
     run.arguments = {QStringLiteral("30")};
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        cancel.store(true);
+        cancel.set();
     });
     QElapsedTimer clock;
     clock.start();
@@ -376,12 +376,12 @@ TEST(HalvernTool, CancelKillsTheRunningToolPromptly)
     canceller.join();
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.canceled);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST(HalvernTool, ExitStatusAndMissingProgramsAreReported)
 {
-    std::atomic<bool> cancel{false};
+    halvern::CancelFlag cancel;
     halvern::ToolRun fails;
     fails.program = QStringLiteral("false");
     const auto failed = halvern::runTool(fails, cancel);
@@ -399,7 +399,7 @@ TEST(HalvernTool, ExitStatusAndMissingProgramsAreReported)
 // without a report (the sanitizer once lost sight of the runner's locks after the child started).
 TEST(HalvernTool, RunnerThreadStillSynchronisesAfterARun)
 {
-    std::atomic<bool> cancel{false};
+    halvern::CancelFlag cancel;
     halvern::ToolRun run;
     run.program = QStringLiteral("true");
     ASSERT_EQ(halvern::runTool(run, cancel).exitCode, 0);

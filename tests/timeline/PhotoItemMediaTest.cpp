@@ -69,6 +69,20 @@ TEST_F(PhotoItemMediaTest, ANonScreenResolutionPhotoIsRewrittenAtItsPixels)
     QImageReader reader(item->strSourceImagePath());
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), QSize(300, 200));
+
+    // A JPEG at 300 dpi keeps its picture: only its stated resolution changes, so it is not
+    // decoded whole nor compressed again, and its small copy is made as for any photo.
+    const QString jpeg = writePhoto(folders.inputPath("camera.jpg"), 1200, 900, Qt::blue, 300);
+    PhotoItemModel camera;
+    ASSERT_TRUE(camera.loadImageFromPath(jpeg));
+    auto photo = std::dynamic_pointer_cast<PhotoLineItemImage>(camera.photoLineItem());
+    ASSERT_EQ(photo->strSourceImagePath(), temp("camera.jpg"));
+    const QImage copied(photo->strSourceImagePath());
+    EXPECT_EQ(copied.size(), QSize(1200, 900));
+    EXPECT_EQ(PhotoItemMedia::pointSizeOfImage(copied), QSizeF(1200, 900)) << "points at its pixels";
+    EXPECT_EQ(QFileInfo(photo->strSourceImagePath()).size(), QFileInfo(jpeg).size()) << "the same bytes but five";
+    EXPECT_EQ(pixelSize(photo->strSmallImagePath()), QSize(933, 700));
+    EXPECT_FALSE(photo->imgPhotoLineThumb().isNull());
 }
 
 TEST_F(PhotoItemMediaTest, ImportsAtOnceNeverShareACopyName)
@@ -156,4 +170,22 @@ TEST_F(PhotoItemMediaTest, ClipsAreLinkedAndFilesLoadInOrder)
     EXPECT_EQ(first->strSourceImagePath(), temp("one.png"));
     EXPECT_FALSE(segment->aryPhotoItems()[0]->isSinglePhoto_());
     EXPECT_EQ(segment->slideLineItem()->photoCount(), 2u);
+}
+
+TEST(PhotoItemMedia, PointSizesFollowTheWholeDpiTheFileStates)
+{
+    struct Case {
+        int dpm; // as Qt reports it
+        QSizeF points;
+    };
+    const QSize pixels(6000, 4000);
+    const Case cases[] = {
+        {2834, {6000, 4000}},                       // 72 dpi, rounded down to metre-dots
+        {2835, {6000, 4000}}, {3779, {6000, 4000}}, // no resolution (a JPEG that states only its aspect)
+        {3780, {6000, 4000}},                       // Qt's default
+        {0, {6000, 4000}},    {11811, {1440, 960}}, // 300 dpi
+        {5669, {3000, 2000}},                       // 144 dpi
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PhotoItemMedia::pointSize(pixels, c.dpm, c.dpm), c.points) << c.dpm;
 }

@@ -43,19 +43,7 @@ protected:
         waitForImports();
     }
 
-    // Runs the main thread's queue until every import placed its entries and its thread ended.
-    bool waitForImports(int timeoutMs = 60000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (track.runningImports() == 0 && runningDetachedThreads() == 0) {
-                QCoreApplication::processEvents(); // what the last threads handed over
-                return true;
-            }
-        }
-        return false;
-    }
+    bool waitForImports(int timeoutMs = 60000) { return timelinetest::waitForImports(track, timeoutMs); }
 
     QStringList photos(const QStringList& names)
     {

@@ -272,13 +272,19 @@ TEST_F(PhotoTrackViewsTest, DraggingChosenTilesWritesTheirPositionsAndTheEntrysP
     const QVariantMap info = KeyedUnarchiver::unarchiveObjectWithData(drag.data).toMap();
     EXPECT_EQ(info.value("PhotosGragInfo").toList(), (QVariantList{0, 2}));
     EXPECT_EQ(info.value("TemplateLocalNum").toInt(), 1);
-    EXPECT_FLOAT_EQ(drag.hotSpot.x, -144) << "the picture starts at the first chosen tile, left of this one";
+    // The picture starts at the first chosen tile, 144 left of this one; the pointer, 42 into
+    // this tile after the move, stays over the same place of it.
+    EXPECT_FLOAT_EQ(drag.hotSpot.x, 144 + 42);
+    EXPECT_FLOAT_EQ(drag.hotSpot.y, 30 + 4) << "in the entry's height, where the tile stands at 4";
 
-    // A single entry's tile leaves the drag to its entry.
+    // A single entry's tile leaves the drag to its entry, which drags the track's chosen entries.
     PhotoItemView* lone = track.viewForPhotoItem(single->aryPhotoItems()[0].get());
     QTest::mousePress(lone, Qt::LeftButton, Qt::NoModifier, at);
     QMouseEvent again(QEvent::MouseMove, QPointF(at + QPoint(12, 0)), lone->mapToGlobal(QPointF(at + QPoint(12, 0))),
                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(lone, &again);
-    EXPECT_EQ(drags.requests().size(), 1u);
+    ASSERT_EQ(drags.requests().size(), 2u);
+    EXPECT_EQ(drags.requests().back().type, QStringLiteral("DragViewTemplatePhotoItemPasteboard"));
+    const QVariantMap entries = KeyedUnarchiver::unarchiveObjectWithData(drags.requests().back().data).toMap();
+    EXPECT_EQ(entries.value("TemplatePhotosGragInfo").toList(), (QVariantList{0}));
 }

@@ -5,7 +5,12 @@
 #include "model/items/SlideLineItem.h"
 #include "picture/CIColor.h"
 #include "render/RenderController.h"
+#include "foundation/MainThread.h"
 #include "timeline/PhotoLineModel.h"
+#include "timeline/PhotoLineViewController.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <QFile>
 #include <QImage>
@@ -158,6 +163,19 @@ QString writeClipFile(const QString& path)
 std::shared_ptr<PhotoLineItem> clipItem(const QString& path)
 {
     return PhotoLineItem::itemWithVideoPath(path);
+}
+
+bool waitForImports(const PhotoLineViewController& track, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (track.runningImports() == 0 && runningDetachedThreads() == 0) {
+            QCoreApplication::processEvents(); // what the last threads handed over
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace timelinetest

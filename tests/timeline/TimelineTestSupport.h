@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class PhotoLineViewController;
 class RenderController;
 
 namespace timelinetest {
@@ -84,5 +85,9 @@ private:
 // A file the fake clip reader opens (its content does not matter); a clip item on it.
 QString writeClipFile(const QString& path);
 std::shared_ptr<PhotoLineItem> clipItem(const QString& path);
+
+// Runs the main thread's queue until every import of the track placed its entries and every
+// detached thread ended; false on the timeout.
+bool waitForImports(const PhotoLineViewController& track, int timeoutMs = 60000);
 
 } // namespace timelinetest

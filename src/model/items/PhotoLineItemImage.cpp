@@ -36,13 +36,23 @@ QString siblingPath(const QString& path, const QString& name)
 
 } // namespace
 
-PhotoLineItemImage::PhotoLineItemImage(const QString& sourceImagePath, const QString& smallImagePath)
+PhotoLineItemImage::PhotoLineItemImage(const QString& sourceImagePath, const QString& smallImagePath,
+                                       const QImage& smallPicture)
     : m_strSourceImagePath(sourceImagePath), m_strSourceImageName(QFileInfo(sourceImagePath).fileName()),
       m_strSmallImagePath(smallImagePath), m_strSmallImageName(QFileInfo(smallImagePath).fileName())
 {
     installFilter(std::make_shared<FilterItem>());
     setEnumPhotoLineType(PhotoLineTypeImage);
-    updateThumbnailFromSmallFile();
+    if (smallPicture.isNull()) {
+        updateThumbnailFromSmallFile();
+        return;
+    }
+    // Shrunk to twice the thumbnail first, as a reduced read of the file would give it.
+    const QSize twice(2 * kThumbnailWidth, 2 * kThumbnailHeight);
+    const QImage reduced = smallPicture.width() > twice.width() && smallPicture.height() > twice.height()
+                               ? smallPicture.scaled(twice, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                               : smallPicture;
+    setImgPhotoLineThumb(thumbnailsOfImage(CIImage::imageWithQImage(reduced)));
 }
 
 PhotoLineItemImage::PhotoLineItemImage(KeyedUnarchiver& coder) : PhotoLineItem(coder)
@@ -53,9 +63,10 @@ PhotoLineItemImage::PhotoLineItemImage(KeyedUnarchiver& coder) : PhotoLineItem(c
 }
 
 std::shared_ptr<PhotoLineItemImage> PhotoLineItemImage::itemWithSourceImagePath(const QString& sourceImagePath,
-                                                                                const QString& smallImagePath)
+                                                                                const QString& smallImagePath,
+                                                                                const QImage& smallPicture)
 {
-    return std::make_shared<PhotoLineItemImage>(sourceImagePath, smallImagePath);
+    return std::make_shared<PhotoLineItemImage>(sourceImagePath, smallImagePath, smallPicture);
 }
 
 CIImage PhotoLineItemImage::sourceCIImageAtTime(double) const

@@ -5,14 +5,16 @@
 
 class PhotoLineItemImage : public PhotoLineItem {
 public:
-    // Both paths with their file names; a new filter; the thumbnail from the small file.
-    PhotoLineItemImage(const QString& sourceImagePath, const QString& smallImagePath);
+    // Both paths with their file names; a new filter; the thumbnail from the small file, or from
+    // the small copy's picture when the caller has it in memory (an import just made it).
+    PhotoLineItemImage(const QString& sourceImagePath, const QString& smallImagePath, const QImage& smallPicture = {});
     // Reads the names (the last path component only; "", "." and ".." are refused) and the
     // filter record; the paths are set by updateProjectPathAfterIniting().
     explicit PhotoLineItemImage(KeyedUnarchiver& coder);
 
     static std::shared_ptr<PhotoLineItemImage> itemWithSourceImagePath(const QString& sourceImagePath,
-                                                                       const QString& smallImagePath);
+                                                                       const QString& smallImagePath,
+                                                                       const QImage& smallPicture = {});
 
     QString strSourceImagePath() const { return read(m_strSourceImagePath); }
     void setStrSourceImagePath(const QString& v) { write(m_strSourceImagePath, v); }
