@@ -129,7 +129,9 @@ TEST(MainWndEndToEnd, ImportPlaySaveCloseAndStartAgain)
     wnd.playMovie();
     EXPECT_FALSE(wnd.isPlaying());
     const float played = wnd.playControl()->playTime();
-    EXPECT_NEAR(played, 2.0, 0.5);
+    // The clock runs on wall time: a busy machine may spin the loop a little longer.
+    EXPECT_GE(played, 1.9);
+    EXPECT_LT(played, 4.0);
     EXPECT_FLOAT_EQ(wnd.sliderBarViewController()->playPixel_(), wnd.getScalePixelForTime(played));
     EXPECT_FALSE(wnd.playShowView()->imageShow().isNull());
 

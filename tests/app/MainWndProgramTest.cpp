@@ -18,11 +18,15 @@
 
 namespace {
 
-// The folder of the only project with a header, or nothing.
+// The folder of the only project with its header and timeline written, or nothing.
 QString projectWithHeader(const QString& store)
 {
     const QStringList names = QDir(store).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (names.size() != 1 || !QFileInfo::exists(store + QLatin1Char('/') + names[0] + QStringLiteral("/ProjectInfo")))
+    if (names.size() != 1)
+        return {};
+    const QString folder = store + QLatin1Char('/') + names[0];
+    if (!QFileInfo::exists(folder + QStringLiteral("/ProjectInfo"))
+        || !QFileInfo::exists(folder + QStringLiteral("/ProjectData")))
         return {};
     return names[0];
 }
