@@ -12,6 +12,7 @@
 #include "export/windows/ExportWndController.h"
 #include "export/windows/ProgressWndController.h"
 #include "foundation/FileManager.h"
+#include "model/FileManagerExtention.h"
 #include "foundation/RunLoopTimer.h"
 #include "foundation/Workspace.h"
 #include "halvern/DVDBurn.h"
@@ -102,7 +103,7 @@ void ExportFlow::exportMovie(View* sender)
         return;
     }
     if (!popover_) {
-        popover_ = new Popover(this);
+        popover_ = std::make_unique<Popover>();
         popover_->setContentView(exportMenu().view());
     }
     popover_->showRelativeToRect(sender->bounds(), sender, Popover::Edge::MinX);
@@ -242,7 +243,9 @@ bool ExportFlow::fillFormat(int kind)
         format_.video_codec = cx_get_codec_id_by_name("h264");
         format_.video_bitrate = int(wnd.bitRate_() * 1000);
         format_.framerate = int(frameRate_);
-        return format_.width > 0 && format_.height > 0 && format_.framerate > 0;
+        // H.264 in 4:2:0 needs even sides (the custom sizes are multiples of 4; a header is not).
+        return format_.width > 0 && format_.height > 0 && format_.width % 2 == 0 && format_.height % 2 == 0
+               && format_.framerate > 0;
     }
     dVDExporter_ = std::make_unique<DVDExporter>();
     std::shared_ptr<DVDMenu> menu = wnd.exportDVDHaveMenu_() ? wnd.chooseDVDMenu_() : nullptr;
@@ -283,18 +286,23 @@ void ExportFlow::startConverting()
     if (formatOk)
         timelineConverter_->exportToFile(path);
     else
-        failRun(QStringLiteral("The output size or frame rate is not valid."));
+        failRun(QStringLiteral("A movie of %1 x %2 pixels at %3 frames per second cannot be written.")
+                    .arg(format_.width)
+                    .arg(format_.height)
+                    .arg(format_.framerate));
     if (!endedByFlow_)
         updateConverterProgress();
 
     ProgressWndController& progress = progressWnd();
-    progress.startExport();
     if (!endedByFlow_) {
+        progress.startExport();
         inLoop_ = true;
         progress.runModal();
         inLoop_ = false;
     }
-    progress.cancelExport();
+    // Closed by its title bar's button, the window's clock still runs.
+    if (progress.isVisible() || progress.isClockRunning())
+        progress.cancelExport();
 
     // The polls of this run stop here, whatever ended it.
     running_ = false;
@@ -302,8 +310,11 @@ void ExportFlow::startConverting()
     if (dVDExporter_)
         dVDExporter_->cancel();
     waitUntilIdle();
-    if (kind_ == ExportWndController::KindDVD)
+    // The scratch render of a DVD goes; so does a movie finished just before the user's Cancel
+    // (the name was free when the run began, so the file is this run's own).
+    if (kind_ == ExportWndController::KindDVD || !endedByFlow_)
         FileManager::removeItem(path);
+    removeEmptyScratchFolders();
     g_isConverting = false;
     host_.clearPlay();
     if (!failure_.isEmpty())
@@ -324,6 +335,16 @@ void ExportFlow::waitUntilIdle()
         if (busy())
             QThread::msleep(2);
     }
+}
+
+void ExportFlow::removeEmptyScratchFolders()
+{
+    // The encoder's and the DVD workflow's folders stay behind once emptied (a cancel leaves
+    // them so); only empty ones are removed, so nothing of another run can go.
+    QDir().rmdir(FileManagerExtention::tempFileDirectory(QStringLiteral("vc-video-converter-temp")));
+    const QString work = DVDExporter::workFolderBase();
+    if (!work.isEmpty() && QDir().rmdir(work))
+        QDir().rmdir(QFileInfo(work).path());
 }
 
 void ExportFlow::finishRun()

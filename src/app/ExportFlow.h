@@ -65,7 +65,8 @@ public:
 class ExportFlow : public QObject, public MainWndServices {
 public:
     static constexpr double kPollInterval = 1.0;
-    static constexpr double kMinimumLength = 0.1;
+    // In the timeline's own float seconds: a length of 0.1f is not longer.
+    static constexpr float kMinimumLength = 0.1f;
     // The shortest fade-out every audio piece ends with.
     static constexpr double kEndFadeOut = 3.0;
 
@@ -114,7 +115,7 @@ public:
     ExportWndController& exportWnd();
     ProgressWndController& progressWnd();
     ExportMenuViewController& exportMenu();
-    Popover* exportPopover() const { return popover_; }
+    Popover* exportPopover() const { return popover_.get(); }
     TimelineConverter* timelineConverter() const { return timelineConverter_.get(); }
     DVDExporter* dVDExporter() const { return dVDExporter_.get(); }
     bool isExporting() const { return running_; }
@@ -139,12 +140,14 @@ private:
     void failRun(const QString& reason);
     void startDVDAuthoring(const QString& rendered);
     void waitUntilIdle();
+    void removeEmptyScratchFolders();
 
     ExportFlowHost& host_;
     std::unique_ptr<ExportWndController> exportWnd_;
     std::unique_ptr<ProgressWndController> progressWnd_;
     std::unique_ptr<ExportMenuViewController> exportMenu_;
-    QPointer<Popover> popover_;
+    // After the menu: it goes first and hands the menu's view back to its controller.
+    std::unique_ptr<Popover> popover_;
     std::unique_ptr<TimelineConverter> timelineConverter_;
     std::unique_ptr<DVDExporter> dVDExporter_;
     CXFFMovieFileOutputFormat format_;

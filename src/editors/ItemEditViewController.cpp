@@ -44,9 +44,11 @@ ItemEditViewController::~ItemEditViewController()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_oViewsAnimations)
         m_oViewsAnimations->setDelegate(nullptr);
-    for (TopTitleView* header : m_mtAryTopTitleViews)
-        if (header)
-            header->setODelegate(nullptr);
+    // The headers live in this controller's view: when the window took it down first, they are gone.
+    if (isViewLoaded())
+        for (TopTitleView* header : m_mtAryTopTitleViews)
+            if (header)
+                header->setODelegate(nullptr);
 }
 
 QList<EditPanelController*> ItemEditViewController::panels() const

@@ -31,20 +31,6 @@ inline void pump(int ms)
     }
 }
 
-// An audio item with fixed values.
-struct AudioItem : MusicItemSource {
-    float start = 0, end = 0, trimStart = 0, trimEnd = 0, fadeIn = 0, fadeOut = 0, volume = 1;
-    QString path = QStringLiteral("song.m4a");
-    float itemStartTime_() const override { return start; }
-    float itemEndTime_() const override { return end; }
-    float trimStart_() const override { return trimStart; }
-    float trimEnd_() const override { return trimEnd; }
-    float fadeInTime_() const override { return fadeIn; }
-    float fadeOutTime_() const override { return fadeOut; }
-    float volumeValue() const override { return volume; }
-    QString audioPath() const override { return path; }
-};
-
 // The window as the project control sees it. Time axis: x = 4 + t * 100 * zoom.
 struct ProjectHost : ProjectChangeHost, ExportSizeHost {
     QStringList calls;
