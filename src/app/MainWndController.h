@@ -17,7 +17,6 @@
 // Threads: main thread, but for what the exporter asks on the render and audio threads
 // (flushPlayImage and getVideoImageAtTime during an export, which touch no widget while
 // g_isConverting is set) and the photo import's progress, which is handed to the main thread.
-//
 #include "app/AppDelegate.h"
 #include "app/ExportFlow.h"
 #include "app/ExportSizeControl.h"
