@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace harness {
 
@@ -187,8 +188,11 @@ CIImage HarnessTimeline::getVideoImageAtTime(double t)
         prefetcher_->at(track_.indexAtTime(t));
     const auto start = std::chrono::steady_clock::now();
     CIImage picture = player_.getVideoImageAtTime(t);
-    renderMicroseconds +=
+    const auto took =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    renderMicroseconds += took;
+    if (std::getenv("HARNESS_RENDER_LOG"))
+        std::fprintf(stderr, "render %.3f s %.1f ms\n", t, static_cast<double>(took) / 1000.0);
     return picture;
 }
 

@@ -36,6 +36,16 @@ public:
     }
     // Sources that draw their own frames hand the provider a block that draws into a bitmap context.
     virtual void fillImageBufferWithBlock(const std::function<void(QImage& context)>& block) { (void)block; }
+    // For sources that draw several frames at once: a place in the frame order, taken in request
+    // order; -1 when the provider keeps no order (then frames are queued as they finish).
+    virtual int64_t reserveFrameTurn() { return -1; }
+    // As fillImageBufferWithBlock, the frame queued only after every earlier turn's. Every turn
+    // reserved must be filled exactly once, or later turns wait until the encode stops.
+    virtual void fillImageBufferInTurn(int64_t turn, const std::function<void(QImage& context)>& block)
+    {
+        (void)turn;
+        fillImageBufferWithBlock(block);
+    }
 };
 
 class CXMovieDecoder {

@@ -28,44 +28,47 @@ int log2Width(int width)
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
-void appendBigEndian(QByteArray& out, quint64 v, int width)
+// The writers below put bytes at a cursor into a buffer sized beforehand for the whole list.
+void appendBigEndian(char*& out, quint64 v, int width)
 {
-    char buffer[8];
     for (int i = width - 1; i >= 0; --i) {
-        buffer[i] = char(v & 0xFF);
+        out[i] = char(v & 0xFF);
         v >>= 8;
     }
-    out.append(buffer, width);
+    out += width;
 }
 
 // A real (marker 0x23) or a date (0x33): an 8-byte big-endian double.
-void appendDouble(QByteArray& out, unsigned char marker, double d)
+void appendDouble(char*& out, unsigned char marker, double d)
 {
     quint64 bits = 0;
     static_assert(sizeof bits == sizeof d);
     std::memcpy(&bits, &d, sizeof d);
-    out.append(char(marker));
+    *out++ = char(marker);
     appendBigEndian(out, bits, 8);
 }
 
 // An integer object: non-negative values in the fewest of 1, 2, 4 or 8 bytes, negative ones in 8.
-void appendInteger(QByteArray& out, qint64 v)
+void appendInteger(char*& out, qint64 v)
 {
     const int width = v < 0 ? 8 : widthOf(quint64(v));
-    out.append(char(0x10 | log2Width(width)));
+    *out++ = char(0x10 | log2Width(width));
     appendBigEndian(out, quint64(v), width);
 }
 
 // A marker with its count: in the low nibble below 15, else 0xF and an integer object.
-void appendMarker(QByteArray& out, unsigned char type, qsizetype count)
+void appendMarker(char*& out, unsigned char type, qsizetype count)
 {
     if (count < 15) {
-        out.append(char(type | count));
+        *out++ = char(type | count);
         return;
     }
-    out.append(char(type | 0x0F));
+    *out++ = char(type | 0x0F);
     appendInteger(out, qint64(count));
 }
+
+// The most bytes a marker with its count takes.
+constexpr qsizetype kMaxMarkerSize = 1 + 9;
 
 bool isAscii(const QString& s)
 {
@@ -97,19 +100,110 @@ QByteArray BinaryPropertyListWriter::write(const QVariant& root, int maxDepth, Q
             *error = writer.error_;
         return {};
     }
-    return writer.encode();
+    return writer.encode(top);
 }
 
-quint32 BinaryPropertyListWriter::addString(const QString& s)
+BinaryPropertyListWriter::BinaryPropertyListWriter(int maxDepth) : maxDepth_(maxDepth)
 {
-    auto it = strings_.constFind(s);
+    // Room for a project's timeline without regrowing; pages never touched cost nothing.
+    objects_.reserve(16384);
+    refs_.reserve(16384);
+    pending_.reserve(256);
+    strings_.reserve(256);
+}
+
+quint32 BinaryPropertyListWriter::push(const Object& o)
+{
+    const auto index = quint32(objects_.size());
+    objects_.push_back(o);
+    return index;
+}
+
+quint32 BinaryPropertyListWriter::addBool(bool value)
+{
+    return push(Object{Kind::Bool, value});
+}
+
+quint32 BinaryPropertyListWriter::addInteger(qint64 value)
+{
+    Object o{Kind::Int};
+    o.integer = value;
+    return push(o);
+}
+
+quint32 BinaryPropertyListWriter::addReal(double value)
+{
+    Object o{Kind::Real};
+    o.real = value;
+    return push(o);
+}
+
+quint32 BinaryPropertyListWriter::addData(const QByteArray& value)
+{
+    const quint32 index = push(Object{Kind::Data, false, quint32(data_.size())});
+    data_.push_back(value);
+    return index;
+}
+
+quint32 BinaryPropertyListWriter::addString(const QString& value)
+{
+    auto it = strings_.constFind(value);
     if (it != strings_.constEnd())
         return it.value();
-    const auto index = quint32(objects_.size());
-    Object o(Kind::String);
-    o.string = s;
-    objects_.push_back(std::move(o));
-    strings_.insert(s, index);
+    const quint32 index = push(Object{Kind::String, false, quint32(text_.size())});
+    text_.push_back(value);
+    strings_.insert(value, index);
+    return index;
+}
+
+bool BinaryPropertyListWriter::addDate(const QDateTime& value, quint32* ref)
+{
+    if (!value.isValid()) {
+        error_ = QStringLiteral("invalid date");
+        return false;
+    }
+    Object o{Kind::Date};
+    o.real = plistSeconds(value.toMSecsSinceEpoch());
+    *ref = push(o);
+    return true;
+}
+
+void BinaryPropertyListWriter::appendEntry(quint32 key, quint32 value)
+{
+    pending_.push_back(key);
+    pending_.push_back(value);
+}
+
+void BinaryPropertyListWriter::setEntry(Container dictionary, quint32 key, quint32 value)
+{
+    // Equal keys are one string object, so their references are equal.
+    for (size_t i = dictionary; i + 1 < pending_.size(); i += 2)
+        if (pending_[i] == key) {
+            pending_[i + 1] = value;
+            return;
+        }
+    appendEntry(key, value);
+}
+
+quint32 BinaryPropertyListWriter::closeArray(Container array)
+{
+    const size_t count = pending_.size() - array;
+    const quint32 index = push(Object{Kind::Array, false, quint32(refs_.size()), quint32(count)});
+    refs_.insert(refs_.end(), pending_.begin() + qsizetype(array), pending_.end());
+    pending_.resize(array);
+    return index;
+}
+
+quint32 BinaryPropertyListWriter::closeDictionary(Container dictionary)
+{
+    // Pairs wait on pending_; the file wants all keys, then all values.
+    const size_t pairs = (pending_.size() - dictionary) / 2;
+    const quint32 index = push(Object{Kind::Dict, false, quint32(refs_.size()), quint32(pairs)});
+    for (size_t i = 0; i < pairs; ++i)
+        refs_.push_back(pending_[dictionary + 2 * i]);
+    for (size_t i = 0; i < pairs; ++i)
+        refs_.push_back(pending_[dictionary + 2 * i + 1]);
+    pending_.resize(dictionary);
     return index;
 }
 
@@ -119,27 +213,18 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
         error_ = QStringLiteral("value is nested too deeply for a property list");
         return false;
     }
-    auto push = [this, index](Object&& o) {
-        *index = quint32(objects_.size());
-        objects_.push_back(std::move(o));
-        return true;
-    };
     switch (v.typeId()) {
-    case QMetaType::Bool: {
-        Object o(Kind::Bool);
-        o.flag = v.toBool();
-        return push(std::move(o));
-    }
+    case QMetaType::Bool:
+        *index = addBool(v.toBool());
+        return true;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::Long:
-    case QMetaType::LongLong: {
-        Object o(Kind::Int);
-        o.integer = v.toLongLong();
-        return push(std::move(o));
-    }
+    case QMetaType::LongLong:
+        *index = addInteger(v.toLongLong());
+        return true;
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:
@@ -150,62 +235,46 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
             error_ = QStringLiteral("integer too large for a property list");
             return false;
         }
-        Object o(Kind::Int);
-        o.integer = qint64(u);
-        return push(std::move(o));
+        *index = addInteger(qint64(u));
+        return true;
     }
     case QMetaType::Double:
-    case QMetaType::Float: {
-        Object o(Kind::Real);
-        o.real = v.toDouble();
-        return push(std::move(o));
-    }
+    case QMetaType::Float:
+        *index = addReal(v.toDouble());
+        return true;
     case QMetaType::QString:
         *index = addString(v.toString());
         return true;
-    case QMetaType::QByteArray: {
-        Object o(Kind::Data);
-        o.bytes = v.toByteArray();
-        return push(std::move(o));
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) {
-            error_ = QStringLiteral("invalid date");
-            return false;
-        }
-        Object o(Kind::Date);
-        o.real = plistSeconds(dt.toMSecsSinceEpoch());
-        return push(std::move(o));
-    }
+    case QMetaType::QByteArray:
+        *index = addData(v.toByteArray());
+        return true;
+    case QMetaType::QDateTime:
+        return addDate(v.toDateTime(), index);
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         const QVariantList list = v.toList();
-        const auto self = quint32(objects_.size());
-        objects_.emplace_back(Kind::Array);
-        std::vector<quint32> refs(size_t(list.size()));
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (!add(list[i], depth + 1, &refs[size_t(i)]))
+        const Container array = openContainer();
+        for (const QVariant& item : list) {
+            quint32 ref = 0;
+            if (!add(item, depth + 1, &ref))
                 return false;
-        objects_[self].refs = std::move(refs);
-        *index = self;
+            appendItem(ref);
+        }
+        *index = closeArray(array);
         return true;
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
         const QVariantMap map = v.toMap();
-        const auto self = quint32(objects_.size());
-        objects_.emplace_back(Kind::Dict);
-        const auto count = size_t(map.size());
-        std::vector<quint32> refs(count * 2);
-        size_t i = 0;
-        for (auto it = map.cbegin(); it != map.cend(); ++it, ++i) {
-            refs[i] = addString(it.key());
-            if (!add(it.value(), depth + 1, &refs[count + i]))
+        const Container dictionary = openContainer();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            const quint32 key = addString(it.key());
+            quint32 value = 0;
+            if (!add(it.value(), depth + 1, &value))
                 return false;
+            appendEntry(key, value);
         }
-        objects_[self].refs = std::move(refs);
-        *index = self;
+        *index = closeDictionary(dictionary);
         return true;
     }
     default:
@@ -215,21 +284,48 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
     }
 }
 
-QByteArray BinaryPropertyListWriter::encode() const
+QByteArray BinaryPropertyListWriter::encode(quint32 top) const
 {
     const quint64 count = objects_.size();
     // Fewer than 2^32 objects, so references take 1, 2 or 4 bytes.
     const int refWidth = widthOf(count > 0 ? count - 1 : 0);
-    QByteArray out;
-    out.reserve(qsizetype(count) * 8 + 64);
-    out.append("bplist00", 8);
+    // An upper bound of the size: header, objects, an offset table of 8-byte offsets, trailer.
+    qsizetype bound = 8 + qsizetype(count) * 8 + 32;
+    for (const Object& o : objects_) {
+        bound += kMaxMarkerSize;
+        switch (o.kind) {
+        case Kind::Bool:
+        case Kind::Int:
+        case Kind::Real:
+        case Kind::Date:
+            bound += 8;
+            break;
+        case Kind::Data:
+            bound += data_[o.first].size();
+            break;
+        case Kind::String:
+            bound += 2 * text_[o.first].size();
+            break;
+        case Kind::Array:
+            bound += qsizetype(o.count) * refWidth;
+            break;
+        case Kind::Dict:
+            bound += 2 * qsizetype(o.count) * refWidth;
+            break;
+        }
+    }
+    QByteArray buffer(bound, Qt::Uninitialized);
+    char* const start = buffer.data();
+    char* out = start;
+    std::memcpy(out, "bplist00", 8);
+    out += 8;
     std::vector<quint64> offsets;
     offsets.reserve(count);
     for (const Object& o : objects_) {
-        offsets.push_back(quint64(out.size()));
+        offsets.push_back(quint64(out - start));
         switch (o.kind) {
         case Kind::Bool:
-            out.append(char(o.flag ? 0x09 : 0x08));
+            *out++ = char(o.flag ? 0x09 : 0x08);
             break;
         case Kind::Int:
             appendInteger(out, o.integer);
@@ -240,43 +336,51 @@ QByteArray BinaryPropertyListWriter::encode() const
         case Kind::Date:
             appendDouble(out, 0x33, o.real);
             break;
-        case Kind::Data:
-            appendMarker(out, 0x40, o.bytes.size());
-            out.append(o.bytes);
+        case Kind::Data: {
+            const QByteArray& bytes = data_[o.first];
+            appendMarker(out, 0x40, bytes.size());
+            if (!bytes.isEmpty())
+                std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+            out += bytes.size();
             break;
-        case Kind::String:
-            if (isAscii(o.string)) {
-                appendMarker(out, 0x50, o.string.size());
-                out.append(o.string.toLatin1());
+        }
+        case Kind::String: {
+            const QString& text = text_[o.first];
+            if (isAscii(text)) {
+                appendMarker(out, 0x50, text.size());
+                for (QChar c : text)
+                    *out++ = char(c.unicode());
             } else {
-                appendMarker(out, 0x60, o.string.size());
-                for (QChar c : o.string)
+                appendMarker(out, 0x60, text.size());
+                for (QChar c : text)
                     appendBigEndian(out, c.unicode(), 2);
             }
             break;
+        }
         case Kind::Array:
-            appendMarker(out, 0xA0, qsizetype(o.refs.size()));
-            for (quint32 ref : o.refs)
-                appendBigEndian(out, ref, refWidth);
-            break;
-        case Kind::Dict:
-            appendMarker(out, 0xD0, qsizetype(o.refs.size() / 2));
-            for (quint32 ref : o.refs)
-                appendBigEndian(out, ref, refWidth);
+        case Kind::Dict: {
+            const bool array = o.kind == Kind::Array;
+            appendMarker(out, array ? 0xA0 : 0xD0, qsizetype(o.count));
+            const quint32 refCount = array ? o.count : 2 * o.count;
+            for (quint32 i = 0; i < refCount; ++i)
+                appendBigEndian(out, refs_[o.first + i], refWidth);
             break;
         }
+        }
     }
-    const auto tableOffset = quint64(out.size());
+    const auto tableOffset = quint64(out - start);
     const int offsetWidth = widthOf(offsets.empty() ? 0 : offsets.back());
     for (quint64 offset : offsets)
         appendBigEndian(out, offset, offsetWidth);
-    // Trailer: six unused bytes, the two widths, the object count, the top object (the first
-    // one added) and where the offset table starts.
-    out.append(6, '\0');
-    out.append(char(offsetWidth));
-    out.append(char(refWidth));
+    // Trailer: six unused bytes, the two widths, the object count, the top object and where the
+    // offset table starts.
+    std::memset(out, 0, 6);
+    out += 6;
+    *out++ = char(offsetWidth);
+    *out++ = char(refWidth);
     appendBigEndian(out, count, 8);
-    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, top, 8);
     appendBigEndian(out, tableOffset, 8);
-    return out;
+    buffer.truncate(out - start);
+    return buffer;
 }

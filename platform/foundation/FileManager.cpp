@@ -153,13 +153,17 @@ bool removeContents(int dirFd, const QString& shownPath, int depth, QString* err
         ::close(listFd);
         return fail(error, QStringLiteral("Could not read folder"), shownPath, err);
     }
-    std::vector<std::string> names;
+    // Entries the listing calls plain files (or links) are unlinked without a look of their own:
+    // unlinkat without AT_REMOVEDIR refuses a folder, so a wrong type is an error, never harm.
+    std::vector<std::pair<std::string, bool>> names;
     while (struct dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.emplace_back(e->d_name);
+            names.emplace_back(e->d_name, e->d_type != DT_DIR && e->d_type != DT_UNKNOWN);
     }
     ::closedir(dir);
-    for (const auto& name : names) {
+    for (const auto& [name, notFolder] : names) {
+        if (notFolder && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+            continue;
         const QString childShown = shownPath + QLatin1Char('/') + QFile::decodeName(name.c_str());
         struct stat st;
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -1,14 +1,50 @@
 #include "foundation/KeyedArchiver.h"
 
+#include "foundation/BinaryPropertyListWriter.h"
 #include "foundation/KeyedUnarchiver.h"
 #include "foundation/PropertyList.h"
 
 #include <QBuffer>
 #include <QDateTime>
+#include <deque>
+#include <limits>
+#include <mutex>
 
 namespace {
 
 const QString kClassKey = QStringLiteral("$class");
+
+// The PNG form of a picture, empty when it cannot be made. A project's header stores the same
+// preview at every save: the last few are kept by the image's cache key, which changes whenever
+// the picture does.
+QByteArray pngOf(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    struct Cache {
+        std::mutex mutex;
+        std::deque<std::pair<qint64, QByteArray>> entries;
+    };
+    static Cache cache;
+    constexpr size_t kCachedImages = 4;
+    const qint64 key = image.cacheKey();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        for (const auto& [cached, png] : cache.entries)
+            if (cached == key)
+                return png;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.entries.emplace_front(key, png);
+    if (cache.entries.size() > kCachedImages)
+        cache.entries.pop_back();
+    return png;
+}
 
 } // namespace
 
@@ -28,6 +64,7 @@ ArchivablePtr archiveObjectFromValue(const QVariant& value)
 
 struct KeyedArchiver::State {
     QString error;
+    BinaryPropertyListWriter writer{PropertyList::maxDepth()};
     void fail(const QString& message)
     {
         if (error.isEmpty())
@@ -36,88 +73,115 @@ struct KeyedArchiver::State {
 };
 
 struct KeyedArchiverAccess {
-    // The property-list form of one value; invalid (with the state failed) when it cannot be stored.
-    static QVariant encode(KeyedArchiver& owner, const QVariant& value, int depth)
+    // Adds the property-list form of one value to the archive; false (with the state failed)
+    // when it cannot be stored.
+    static bool encode(KeyedArchiver& owner, const QVariant& value, int depth, quint32* ref)
     {
         auto& state = *owner.state_;
+        auto& writer = state.writer;
         if (!state.error.isEmpty())
-            return {};
+            return false;
         if (depth > KeyedUnarchiver::maxDepth()) {
             state.fail(QStringLiteral("archive is nested too deeply (a record may contain itself)"));
-            return {};
+            return false;
         }
         if (value.metaType() == QMetaType::fromType<ArchivablePtr>()) {
-            ArchivablePtr object = value.value<ArchivablePtr>();
+            const ArchivablePtr object = value.value<ArchivablePtr>();
             if (!object) {
                 state.fail(QStringLiteral("a null record cannot be stored in a list or dictionary"));
-                return {};
+                return false;
             }
             KeyedArchiver child(owner.state_, depth + 1);
+            child.fields_ = writer.openContainer();
             object->encodeWithCoder(child);
             if (!state.error.isEmpty())
-                return {};
-            child.fields_.insert(kClassKey, object->archiveClassName());
-            return child.fields_;
+                return false;
+            writer.setEntry(child.fields_, writer.addString(kClassKey), writer.addString(object->archiveClassName()));
+            *ref = writer.closeDictionary(child.fields_);
+            return true;
         }
         switch (value.typeId()) {
         case QMetaType::QColor: {
             const QColor c = value.value<QColor>().toRgb();
             if (!c.isValid()) {
                 state.fail(QStringLiteral("an invalid colour cannot be stored in a list or dictionary"));
-                return {};
+                return false;
             }
             float r, g, b, a;
             c.getRgbF(&r, &g, &b, &a);
-            return QVariantMap{{kClassKey, QStringLiteral("Color")},
-                               {QStringLiteral("r"), double(r)},
-                               {QStringLiteral("g"), double(g)},
-                               {QStringLiteral("b"), double(b)},
-                               {QStringLiteral("a"), double(a)}};
+            const auto colour = writer.openContainer();
+            writer.appendEntry(writer.addString(kClassKey), writer.addString(QStringLiteral("Color")));
+            writer.appendEntry(writer.addString(QStringLiteral("r")), writer.addReal(double(r)));
+            writer.appendEntry(writer.addString(QStringLiteral("g")), writer.addReal(double(g)));
+            writer.appendEntry(writer.addString(QStringLiteral("b")), writer.addReal(double(b)));
+            writer.appendEntry(writer.addString(QStringLiteral("a")), writer.addReal(double(a)));
+            *ref = writer.closeDictionary(colour);
+            return true;
         }
         case QMetaType::QImage: {
-            const QImage image = value.value<QImage>();
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (image.isNull() || !image.save(&buffer, "PNG")) {
+            const QByteArray png = pngOf(value.value<QImage>());
+            if (png.isEmpty()) {
                 state.fail(QStringLiteral("a picture could not be stored"));
-                return {};
+                return false;
             }
-            return QVariantMap{{kClassKey, QStringLiteral("Image")}, {QStringLiteral("data"), png}};
+            const auto picture = writer.openContainer();
+            writer.appendEntry(writer.addString(kClassKey), writer.addString(QStringLiteral("Image")));
+            writer.appendEntry(writer.addString(QStringLiteral("data")), writer.addData(png));
+            *ref = writer.closeDictionary(picture);
+            return true;
         }
         case QMetaType::QVariantList:
         case QMetaType::QStringList: {
-            QVariantList out;
-            for (const QVariant& item : value.toList()) {
-                QVariant v = encode(owner, item, depth + 1);
-                if (!v.isValid())
-                    return {};
-                out.append(std::move(v));
+            const QVariantList list = value.toList();
+            const auto array = writer.openContainer();
+            for (const QVariant& item : list) {
+                quint32 itemRef = 0;
+                if (!encode(owner, item, depth + 1, &itemRef))
+                    return false;
+                writer.appendItem(itemRef);
             }
-            return out;
+            *ref = writer.closeArray(array);
+            return true;
         }
         case QMetaType::QVariantMap:
         case QMetaType::QVariantHash: {
             const QVariantMap in = value.toMap();
-            QVariantMap out;
+            const auto dictionary = writer.openContainer();
             for (auto it = in.cbegin(); it != in.cend(); ++it) {
-                QVariant v = encode(owner, it.value(), depth + 1);
-                if (!v.isValid())
-                    return {};
-                out.insert(it.key(), std::move(v));
+                const quint32 key = writer.addString(it.key());
+                quint32 entryRef = 0;
+                if (!encode(owner, it.value(), depth + 1, &entryRef))
+                    return false;
+                writer.appendEntry(key, entryRef);
             }
-            if (out.contains(kClassKey))
-                return QVariantMap{{kClassKey, QStringLiteral("Dictionary")}, {QStringLiteral("entries"), out}};
-            return out;
+            *ref = writer.closeDictionary(dictionary);
+            if (in.contains(kClassKey)) {
+                // A plain dictionary must not read back as a record.
+                const auto wrapper = writer.openContainer();
+                writer.appendEntry(writer.addString(kClassKey), writer.addString(QStringLiteral("Dictionary")));
+                writer.appendEntry(writer.addString(QStringLiteral("entries")), *ref);
+                *ref = writer.closeDictionary(wrapper);
+            }
+            return true;
         }
         case QMetaType::Bool:
+            *ref = writer.addBool(value.toBool());
+            return true;
         case QMetaType::Double:
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-        case QMetaType::QDateTime:
-            return value;
         case QMetaType::Float:
-            return QVariant(value.toDouble());
+            *ref = writer.addReal(value.toDouble());
+            return true;
+        case QMetaType::QString:
+            *ref = writer.addString(value.toString());
+            return true;
+        case QMetaType::QByteArray:
+            *ref = writer.addData(value.toByteArray());
+            return true;
+        case QMetaType::QDateTime:
+            if (writer.addDate(value.toDateTime(), ref))
+                return true;
+            state.fail(writer.error());
+            return false;
         case QMetaType::Int:
         case QMetaType::Short:
         case QMetaType::Char:
@@ -128,19 +192,21 @@ struct KeyedArchiverAccess {
         case QMetaType::UShort:
         case QMetaType::UChar:
         case QMetaType::ULong:
-            return QVariant(value.toLongLong());
+            *ref = writer.addInteger(value.toLongLong());
+            return true;
         case QMetaType::ULongLong: {
             const qulonglong u = value.toULongLong();
             if (u > qulonglong(std::numeric_limits<qint64>::max())) {
                 state.fail(QStringLiteral("integer too large for an archive"));
-                return {};
+                return false;
             }
-            return QVariant(qint64(u));
+            *ref = writer.addInteger(qint64(u));
+            return true;
         }
         default:
             state.fail(QStringLiteral("value of type %1 cannot be archived")
                            .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "invalid")));
-            return {};
+            return false;
         }
     }
 
@@ -150,26 +216,32 @@ struct KeyedArchiverAccess {
             owner.state_->fail(QStringLiteral("the key \"$class\" is reserved"));
             return;
         }
-        QVariant v = encode(owner, value, owner.depth_);
-        if (v.isValid())
-            owner.fields_.insert(key, std::move(v));
+        quint32 ref = 0;
+        if (encode(owner, value, owner.depth_, &ref))
+            owner.state_->writer.setEntry(owner.fields_, owner.state_->writer.addString(key), ref);
     }
 
     static QByteArray archive(const QVariant& root, QString* error)
     {
         KeyedArchiver top;
-        QVariant encoded = root.isValid() ? encode(top, root, 0) : QVariant();
+        auto& state = *top.state_;
+        quint32 rootRef = 0;
         if (!root.isValid())
-            top.state_->fail(QStringLiteral("nothing to archive"));
-        if (!top.state_->error.isEmpty()) {
+            state.fail(QStringLiteral("nothing to archive"));
+        else
+            encode(top, root, 0, &rootRef);
+        if (!state.error.isEmpty()) {
             if (error)
-                *error = top.state_->error;
+                *error = state.error;
             return {};
         }
-        const QVariantMap file{{QStringLiteral("$archiver"), QStringLiteral("KeyedArchive")},
-                               {QStringLiteral("$version"), qint64(1)},
-                               {QStringLiteral("root"), encoded}};
-        return PropertyList::write(file, PropertyList::Format::Binary, error);
+        auto& writer = state.writer;
+        const auto file = writer.openContainer();
+        writer.appendEntry(writer.addString(QStringLiteral("$archiver")),
+                           writer.addString(QStringLiteral("KeyedArchive")));
+        writer.appendEntry(writer.addString(QStringLiteral("$version")), writer.addInteger(1));
+        writer.appendEntry(writer.addString(QStringLiteral("root")), rootRef);
+        return writer.encode(writer.closeDictionary(file));
     }
 };
 

@@ -96,7 +96,8 @@ private:
     friend struct KeyedArchiverAccess;
     struct State;
     KeyedArchiver(std::shared_ptr<State> state, int depth);
+    // Fields go straight into the archive's property list, as the entries of one dictionary.
     std::shared_ptr<State> state_;
-    QVariantMap fields_;
+    size_t fields_ = 0;
     int depth_ = 0;
 };

@@ -27,7 +27,8 @@ TimelineOutputMovie::TimelineOutputMovie(double durationSeconds, TimelineOutputM
 TimelineOutputMovie::~TimelineOutputMovie()
 {
     OperationThreadQueue::share()->waitUntilAllOperationsAreFinished();
-    drawQueue_.waitUntilAllOperationsAreFinished();
+    for (auto& queue : drawQueues_)
+        queue.waitUntilAllOperationsAreFinished();
 }
 
 CXFFMovie* TimelineOutputMovie::audioMovie() const
@@ -74,7 +75,8 @@ void TimelineOutputMovie::flushOperation()
     if (auto* m = audioMovie())
         m->flushOperation();
     OperationThreadQueue::share()->waitUntilAllOperationsAreFinished();
-    drawQueue_.waitUntilAllOperationsAreFinished();
+    for (auto& queue : drawQueues_)
+        queue.waitUntilAllOperationsAreFinished();
 }
 
 int64_t TimelineOutputMovie::currentVideoMediaMaxTime() const
@@ -112,7 +114,9 @@ void TimelineOutputMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* pr
     (void)waitUntilDone;
     if (!provider)
         return;
-    OperationThreadQueue::share()->addOperation([this, ticks, provider] {
+    // Taken here, on the requesting thread, so that turns follow the request order.
+    const int64_t turn = provider->reserveFrameTurn();
+    OperationThreadQueue::share()->addOperation([this, ticks, provider, turn] {
         CIImage picture;
         try {
             picture = getVideoImageAtTime(cx_ff_time_to_double(ticks));
@@ -127,8 +131,11 @@ void TimelineOutputMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* pr
             builtDrawn_.wait(lock, [this] { return builtWaiting_ < kMaxBuiltPictures; });
             ++builtWaiting_;
         }
-        drawQueue_.addOperation([this, provider, picture] {
-            provider->fillImageBufferWithBlock([this, &picture](QImage& context) { drawPicture(picture, context); });
+        // Without turns the provider queues frames as they finish: one drawing thread keeps the order.
+        const size_t queue = turn < 0 ? 0 : static_cast<size_t>(built_ % kDrawThreads);
+        ++built_;
+        drawQueues_[queue].addOperation([this, provider, picture, turn] {
+            provider->fillImageBufferInTurn(turn, [this, &picture](QImage& context) { drawPicture(picture, context); });
             {
                 std::lock_guard lock(builtMutex_);
                 --builtWaiting_;

@@ -52,8 +52,9 @@ public:
     void flushOperation() override;
     int64_t currentVideoMediaMaxTime() const override;
     // Queues the frame on the render thread and returns at once. The render thread only builds
-    // the picture; a drawing thread of this movie evaluates it into the encoder's context, in
-    // request order, so that the next frame renders while this one is drawn.
+    // the picture; the drawing threads of this movie take the frames in turn and evaluate them
+    // into the encoder's contexts, two frames at once, while the next ones render; the provider
+    // queues them in request order (its frame turns).
     void decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bool waitUntilDone) override;
     bool readSample(uint8_t* buffer, int frames) override;
 
@@ -68,9 +69,12 @@ private:
     std::shared_ptr<VCMovie> audio_;
     double duration_;
     std::unique_ptr<CIContext> drawer_;
-    OperationThreadQueue drawQueue_;
-    // Pictures built on the render thread and not yet drawn.
-    static constexpr int kMaxBuiltPictures = 2;
+    static constexpr int kDrawThreads = 2;
+    OperationThreadQueue drawQueues_[kDrawThreads];
+    // Requests handed to the drawing threads, the render thread's own count.
+    int64_t built_ = 0;
+    // Pictures built on the render thread and not yet drawn: one ready for each drawing thread.
+    static constexpr int kMaxBuiltPictures = 2 * kDrawThreads;
     std::mutex builtMutex_;
     std::condition_variable builtDrawn_;
     int builtWaiting_ = 0;

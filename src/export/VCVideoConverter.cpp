@@ -152,6 +152,10 @@ void VCVideoConverter::wakeWaiters()
         std::lock_guard lock(stateMutex_);
     }
     stateChanged_.notify_all();
+    {
+        std::lock_guard lock(turnMutex_);
+    }
+    turnChanged_.notify_all();
 }
 
 void VCVideoConverter::waitUntilFinishedOrCanceled()
@@ -268,16 +272,13 @@ void VCVideoConverter::encode()
 void VCVideoConverter::waitForFrame()
 {
     const auto start = std::chrono::steady_clock::now();
-    const struct Count {
-        std::chrono::steady_clock::time_point start;
-        std::atomic<int64_t>& total;
-        ~Count()
-        {
-            total +=
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        }
-    } count{start, pictureWaitMicroseconds_};
     frameQueue_.waitForBuffered([this] { return statusType_.load() == Canceled || failed_.load(); });
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    pictureWaitMicroseconds_ += waited;
+    qCDebug(lcExportWaits).noquote() << QStringLiteral("waited %1 ms for frame %2")
+                                            .arg(static_cast<double>(waited) / 1000.0, 0, 'f', 1)
+                                            .arg(movieOutput_ ? movieOutput_->writtenVideoFrames() : 0);
 }
 
 void VCVideoConverter::encodeInput(VCConverterInput& input, std::vector<float>& buffer, int channels)
@@ -451,18 +452,18 @@ void VCVideoConverter::movieMediaEffectImage(CXMovieDecoder* movie, const CIImag
     fillImageBufferWithBlock([this, &picture](QImage& context) { drawImage(picture, context); });
 }
 
-void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage& context)>& block)
+CXVideoFrameRef VCVideoConverter::drawFrame(const std::function<void(QImage& context)>& block)
 {
     const auto stop = [this] { return stopDrawing(); };
     // A request is made only while a picture of the queue is free, so this wait is short.
     CXVideoFrameRef frame = frameQueue_.waitForFree(stop);
     if (!frame)
-        return;
+        return nullptr;
     CGContextRef context = imagePool_.waitForFreeImageContext(stop);
     if (!context || stopDrawing()) {
         imagePool_.appendFreeImageContext(context);
         frameQueue_.appendFree(frame);
-        return;
+        return nullptr;
     }
     if (block)
         block(*context);
@@ -472,9 +473,35 @@ void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage&
     if (!converted) {
         frameQueue_.appendFree(frame);
         fail(QStringLiteral("a frame could not be converted for the encoder"));
-        return;
+        return nullptr;
     }
-    frameQueue_.appendBuffered(frame);
+    return frame;
+}
+
+void VCVideoConverter::fillImageBufferWithBlock(const std::function<void(QImage& context)>& block)
+{
+    if (CXVideoFrameRef frame = drawFrame(block))
+        frameQueue_.appendBuffered(frame);
+}
+
+void VCVideoConverter::fillImageBufferInTurn(int64_t turn, const std::function<void(QImage& context)>& block)
+{
+    CXVideoFrameRef frame = drawFrame(block);
+    {
+        // Even a frame that was not drawn passes its turn: the later ones would wait for it.
+        std::unique_lock lock(turnMutex_);
+        turnChanged_.wait(lock, [&] { return queuedTurn_ == turn || stopDrawing(); });
+        if (queuedTurn_ == turn) {
+            if (frame && !stopDrawing())
+                frameQueue_.appendBuffered(frame);
+            else
+                frameQueue_.appendFree(frame);
+            ++queuedTurn_;
+        } else {
+            frameQueue_.appendFree(frame);
+        }
+    }
+    turnChanged_.notify_all();
 }
 
 void VCVideoConverter::drawImage(const CIImage& picture, QImage& context) const

@@ -107,6 +107,10 @@ public:
     // Waits for a free context, draws into it and queues it for writing; returns without drawing
     // when the encode is cancelled or over.
     void fillImageBufferWithBlock(const std::function<void(QImage& context)>& block) override;
+    // Turns count up from 0 over the whole encode; call on the thread that requests the frames.
+    int64_t reserveFrameTurn() override { return nextTurn_++; }
+    // Draws and converts beside other turns; the frame joins the queue once the turns before it have.
+    void fillImageBufferInTurn(int64_t turn, const std::function<void(QImage& context)>& block) override;
     // The picture stretched over the whole context on black; no picture (or one narrower than a
     // pixel) gives a black frame.
     void drawImage(const CIImage& picture, QImage& context) const;
@@ -134,6 +138,8 @@ private:
     void waitForFrame();
     // After a change of status, failure or end that a waiting thread must see.
     void wakeWaiters();
+    // Draws and converts one frame; null when the encode stopped or the conversion failed.
+    CXVideoFrameRef drawFrame(const std::function<void(QImage& context)>& block);
 
     VCVideoConverterDelegate* delegate_ = nullptr;
     QString path_;
@@ -163,6 +169,12 @@ private:
     // Time the encode thread waited for the drawing side (a starved encoder shows here).
     std::atomic<int64_t> pictureWaitMicroseconds_{0};
     std::atomic<VCConvertResult> result_{VCConvertResult::None};
+
+    // The next turn to hand out, and the next to join the frame queue.
+    std::atomic<int64_t> nextTurn_{0};
+    std::mutex turnMutex_;
+    std::condition_variable turnChanged_;
+    int64_t queuedTurn_ = 0;
 
     // Makes the final move and a cancel exclusive of each other.
     mutable std::mutex commitMutex_;

@@ -6,6 +6,8 @@
 #include "export/VCVideoConverter.h"
 
 #include "ExportFixtures.h"
+#include "model/OperationThreadQueue.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -132,6 +137,18 @@ struct SilentInput : VCConverterInput, CXMovieDecoder {
     void decodeImageAtTime(int64_t, CXFFMovieProvider*, bool) override {}
 };
 
+// 64 x 48 h264 at 30 fps, without sound.
+CXFFMovieFileOutputFormat smallVideoFormat()
+{
+    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
+    format.width = 64;
+    format.height = 48;
+    format.video_codec = cx_get_codec_id_by_name("h264");
+    format.framerate = 30;
+    format.sample_rate = 0;
+    return format;
+}
+
 } // namespace
 
 // A paused encoder writes nothing, so the drawing side runs out of free pictures and waits; a
@@ -140,12 +157,7 @@ TEST(VCVideoConverterTest, CancelEndsAPausedEncodeAndADrawingWait)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CXFFMovieFileOutputFormat format = cx_get_default_movie_file_ouput_format();
-    format.width = 64;
-    format.height = 48;
-    format.video_codec = cx_get_codec_id_by_name("h264");
-    format.framerate = 30;
-    format.sample_rate = 0;
+    const CXFFMovieFileOutputFormat format = smallVideoFormat();
     auto encoder = std::make_unique<VCVideoConverter>();
     encoder->setPath(QDir(dir.path()).filePath(QStringLiteral("out.mov")));
     encoder->setMovieOutputFormat(format);
@@ -180,6 +192,72 @@ TEST(VCVideoConverterTest, CancelEndsAPausedEncodeAndADrawingWait)
     encoder.reset(); // joins the encode thread, which the cancel ended
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("out.mov"))));
+}
+
+namespace {
+
+// The grey of frame i: neighbours differ, so two frames queued the wrong way round show.
+int turnLevel(int64_t frame)
+{
+    return static_cast<int>((frame * 7) % 16);
+}
+
+// A second of video drawn on two threads by turn, the even frames slower than the odd ones, so
+// that every odd frame finishes before the even frame ahead of it.
+struct TwoThreadInput : VCConverterInput, CXMovieDecoder {
+    ~TwoThreadInput() override { flushOperation(); }
+    CXMovieDecoder* movie() override { return this; }
+    int64_t trimStart() const override { return 0; }
+    int64_t trimDuration() const override { return cx_default_time_base(); }
+    bool hasAudio() const override { return false; }
+    bool hasVideo() const override { return true; }
+    int64_t currentVideoMediaMaxTime() const override { return 20 * cx_default_time_base(); }
+    void flushOperation() override
+    {
+        for (auto& queue : queues)
+            queue.waitUntilAllOperationsAreFinished();
+    }
+    void decodeImageAtTime(int64_t ticks, CXFFMovieProvider* provider, bool) override
+    {
+        const int64_t turn = provider->reserveFrameTurn();
+        const int64_t frame = (ticks * 30 + cx_default_time_base() / 2) / cx_default_time_base();
+        queues[static_cast<size_t>(turn % 2)].addOperation([provider, turn, frame] {
+            if (turn % 2 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            provider->fillImageBufferInTurn(turn, [frame](QImage& context) {
+                const int v = 16 + 14 * turnLevel(frame);
+                context.fill(QColor(v, v, v));
+            });
+        });
+    }
+    OperationThreadQueue queues[2];
+};
+
+} // namespace
+
+TEST(VCVideoConverterTest, FramesDrawnOnTwoThreadsAreWrittenInTurnOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CXFFMovieFileOutputFormat format = smallVideoFormat();
+    format.video_bitrate = 2000 * 1000;
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("turns.mov"));
+    VCVideoConverter encoder;
+    encoder.setPath(out);
+    encoder.setMovieOutputFormat(format);
+    encoder.setMovies({std::make_shared<TwoThreadInput>()});
+    encoder.startConvert();
+    ASSERT_TRUE(testsupport::waitFor([&] { return encoder.result() != VCConvertResult::None; }, 60000));
+    ASSERT_EQ(encoder.result(), VCConvertResult::Succeeded) << encoder.errorMessage().toStdString();
+
+    const auto p = exportfixtures::probe(out, true);
+    ASSERT_EQ(p.frameLuma.size(), 30u);
+    const auto [low, high] = std::minmax_element(p.frameLuma.begin(), p.frameLuma.end());
+    ASSERT_GT(*high - *low, 100);
+    for (size_t i = 0; i < p.frameLuma.size(); ++i) {
+        const double level = (p.frameLuma[i] - *low) / (*high - *low) * 15.0;
+        EXPECT_NEAR(level, turnLevel(static_cast<int64_t>(i)), 0.4) << "frame " << i;
+    }
 }
 
 TEST(ChunkGainTest, FadesStepFromChunkToChunkAndTheFadeInWins)

@@ -188,6 +188,45 @@ TEST_F(KeyedArchiverTest, RoundTripsListsOfRecordsAndDictionaryRoots)
     EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithData(KeyedArchiver::archivedData(info)).toMap(), info);
 }
 
+// A record written again under a key it already wrote keeps the last value; a picture changed
+// in place between two archives is stored as it is at each.
+class Rewriter : public Archivable {
+public:
+    QImage picture;
+    QString archiveClassName() const override { return "TestRewriter"; }
+    void encodeWithCoder(KeyedArchiver& c) override
+    {
+        c.encodeInt("count", 1);
+        c.encodeString("name", "first");
+        c.encodeInt("count", 2);
+        c.encodeImage("picture", picture);
+    }
+};
+
+TEST_F(KeyedArchiverTest, LaterValuesReplaceEarlierOnesAndPicturesAreStoredAsTheyAre)
+{
+    auto r = std::make_shared<Rewriter>();
+    r->picture = QImage(4, 4, QImage::Format_ARGB32);
+    r->picture.fill(Qt::red);
+    const QVariantMap first =
+        PropertyList::read(KeyedArchiver::archivedDataWithRootObject(r)).toMap().value("root").toMap();
+    EXPECT_EQ(first.value("count").toLongLong(), 2);
+    EXPECT_EQ(first.value("name").toString(), "first");
+    EXPECT_EQ(first.size(), 4); // count, name, picture and the class name
+
+    r->picture.fill(Qt::blue);
+    QImage picture;
+    picture.loadFromData(PropertyList::read(KeyedArchiver::archivedDataWithRootObject(r))
+                             .toMap()
+                             .value("root")
+                             .toMap()
+                             .value("picture")
+                             .toMap()
+                             .value("data")
+                             .toByteArray());
+    EXPECT_EQ(picture.pixelColor(1, 1), QColor(Qt::blue));
+}
+
 TEST_F(KeyedArchiverTest, MissingKeysReadAsZeroFalseAndNothing)
 {
     auto back = KeyedUnarchiver::unarchiveRootObject<Sample>(rawArchive(sampleDict({})));

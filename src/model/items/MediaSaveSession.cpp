@@ -100,17 +100,17 @@ bool linkOrCopy(const QString& source, const QString& target, QString* error)
         return fail(QStringLiteral("the item has no media file"));
     if (target.isEmpty())
         return fail(QStringLiteral("no project folder to save into"));
-    if (FileManager::fileExists(target) || FileManager::isSymbolicLink(target))
-        return fail(QStringLiteral("%1 already exists").arg(target));
+    // No look before the link: it never replaces what lies at the target, so a failed link finds
+    // out whether something does, and what lies there is never ours to remove.
     QString linkError;
     if (FileManager::linkItem(source, target, &linkError))
         return true;
+    if (FileManager::fileExists(target) || FileManager::isSymbolicLink(target))
+        return fail(QStringLiteral("%1 already exists").arg(target));
+    // The copy creates the target exclusively and removes what it half made itself.
     QString copyError;
     if (FileManager::copyItem(source, target, &copyError))
         return true;
-    // A partial copy is not a saved medium.
-    if (FileManager::fileExists(target) || FileManager::isSymbolicLink(target))
-        FileManager::removeItem(target);
     return fail(QStringLiteral("%1; %2").arg(linkError, copyError));
 }
 

@@ -356,7 +356,7 @@ bool PhotoLineItem::saveMediaFile(const QString& source, const QString& folder, 
                                   const QString& what, const QString& method)
 {
     QString error;
-    const QString target = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    const QString target = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
     if (MediaSaveSession::linkOrCopy(source, target, &error))
         return true;
     const QString line = QStringLiteral("\nError In: %1\nItem Copy %2\n%3").arg(method, what, error);
