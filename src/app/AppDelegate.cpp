@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppStartup.h"
+#include "app/MainWndController.h"
 #include "foundation/Workspace.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenuBar>
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
@@ -12,8 +14,23 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
 
 AppDelegate::~AppDelegate()
 {
+    mainWndController_ = nullptr;
+    ownedMainWnd_.reset();
     if (appDelegateServices() == this)
         setAppDelegateServices(nullptr);
+}
+
+MainWndController* AppDelegate::launchMainWnd()
+{
+    ownedMainWnd_ = std::make_unique<MainWndController>();
+    mainWndController_ = ownedMainWnd_.get();
+    QWidget* window = ownedMainWnd_->window();
+    if (auto* mw = qobject_cast<QMainWindow*>(window))
+        mw->setMenuBar(createMainMenu(mw));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return ownedMainWnd_.get();
 }
 
 bool AppDelegate::applicationDidFinishLaunching(QString* error)

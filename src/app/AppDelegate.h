@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <memory>
 
+class MainWndController;
 class QMenuBar;
 class QWidget;
 
@@ -42,7 +43,11 @@ public:
     // False, with the reason, when start-up cannot go on.
     bool applicationDidFinishLaunching(QString* error = nullptr);
 
-    // Not owned; the main window, once it exists.
+    // The main window: made from its layout, given the main menu and shown in front. The
+    // delegate owns it from then on and answers the menu through it.
+    MainWndController* launchMainWnd();
+    MainWndController* mainWnd() const { return ownedMainWnd_.get(); }
+    // Not owned: another receiver of the menu's project commands (tests).
     void setMainWnd(AppMenuTarget* target) { mainWndController_ = target; }
     PreferenceWndController* preferenceWndController() const { return preferenceWndController_.get(); }
 
@@ -78,4 +83,5 @@ public:
 private:
     AppMenuTarget* mainWndController_ = nullptr;
     std::unique_ptr<PreferenceWndController> preferenceWndController_;
+    std::unique_ptr<MainWndController> ownedMainWnd_;
 };

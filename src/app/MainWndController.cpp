@@ -3,7 +3,6 @@
 #include "app/AppLog.h"
 #include "app/AppStartup.h"
 #include "app/AppViews.h"
-#include "app/ClipSoundTrack.h"
 #include "app/ImportProgressWndController.h"
 #include "app/MainWndArtwork.h"
 #include "app/QuartzGallerySwitcher.h"
@@ -12,6 +11,7 @@
 #include "appkit/ViewFunctions.h"
 #include "editors/EditorViews.h"
 #include "editors/ItemEditViewController.h"
+#include "editors/TextEditViewController.h"
 #include "export/windows/ExportWindowViews.h"
 #include "export/windows/WndTitleBackView.h"
 #include "foundation/NotificationCenter.h"
@@ -29,6 +29,8 @@
 #include "render/TextPlayControl.h"
 #include "render/gallery/QuartzPreviewController.h"
 #include "timeline/MusicItemModel.h"
+#include "timeline/MusicLineModel.h"
+#include "timeline/MusicLineViewController.h"
 #include "timeline/PhotoLineBackView.h"
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
@@ -37,6 +39,7 @@
 #include "timeline/TextLineViewController.h"
 #include "timeline/TimeLineScaleView.h"
 #include "timeline/ZoomBackView.h"
+#include "wendle/Wendle.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -74,12 +77,17 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
 {
     registerWindowViews();
 
-    // 1 to 14: the track controllers, dialogs and windows, in their order.
+    // 1 to 14: the playhead, the tracks, the audio editor, the import sheet and the preview
+    // surface, in their order.
     sliderBarViewController_ = std::make_unique<SliderBarViewController>();
     sliderBarViewController_->setDelegate(this);
     photoLineViewController_ = std::make_unique<PhotoLineViewController>();
     photoLineViewController_->setDelegate(this);
-    photoMusicLineView_ = std::make_unique<ClipSoundTrack>();
+    musicLineViewController_ = std::make_unique<MusicLineViewController>();
+    musicLineViewController_->setDelegate(this);
+    recordAudioLineViewController_ = std::make_unique<RecordAudioLineViewController>();
+    recordAudioLineViewController_->setDelegate(this);
+    photoMusicLineView_ = std::make_unique<MusicLineViewController>();
     // The record dialogs, the custom size sheet and the export windows belong to the
     // components that run them.
     recordControl_ = std::make_unique<RecordControl>(*this);
@@ -87,6 +95,8 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     exportFlow_ = std::make_unique<ExportFlow>(*this);
     textLineViewController_ = std::make_unique<TextLineViewController>();
     textLineViewController_->setDelegate(this);
+    audioEditViewController_ = new AudioEditViewController(this);
+    audioEditViewController_->setDelegate(this);
     importProgressWndController_ = std::make_unique<ImportProgressWndController>();
     playShowView_ = new PlayShowView(makeRect(0, 0, 0, 0));
 
@@ -108,6 +118,10 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     vCtrlQuartzPreviewController_ = new QuartzPreviewController(this);
     vCtrlQuartzPreviewController_->setORenderController(oRenderController_.get());
 
+    // 21: the media browser, once, before the media panel exists: photos and videos of the
+    // photo library, photos of the camera booth, the music library's sound and videos.
+    Wendle::enableFucntionOfPhoto_iPhoto(true, true, true, false, false, false, true, true);
+
     // 22, 23: the media panel with the project store, and the data subfolders.
     vCtrlUniversalMediaViewController_ = new UniversalMediaViewController(this);
     projectChange_ = std::make_unique<ProjectChangeControl>(*this, vCtrlUniversalMediaViewController_->projectStore());
@@ -118,21 +132,49 @@ MainWndController::MainWndController(QObject* parent) : WindowController(QString
     strRecordVideoDirectory_ = folders.value(1);
     strProjectInfoDirectory_ = folders.value(2);
 
-    // 24 to 26: the inspector (the on-picture editors join it as they land).
+    // 24 to 26: the inspector, the motion and crop editor and the text-box editor.
     vCtrlItemEditViewController_ = new ItemEditViewController(this);
     vCtrlItemEditViewController_->setVCtrlQuartzPreviewController(vCtrlQuartzPreviewController_);
     vCtrlItemEditViewController_->setODelegate(this);
+    vCtrlMotionCropViewController_ = new MotionCropViewController(this);
+    vCtrlMotionCropViewController_->setODelegate(this);
+    // The text-box editor has no delegate: it writes the item's place as it moves.
+    vCtrlTextEditViewController_ = new TextEditViewController(this);
 }
 
 MainWndController::~MainWndController()
 {
-    // The window and its views go first: they point into the controllers below.
     if (playControl_) {
         playControl_->pause();
         playControl_->setDelegate(nullptr);
     }
+    // The controllers go while their views still stand (some let go of their views on the way
+    // out); the window, hidden first so no view is sent events meanwhile, goes after them.
+    if (isWindowLoaded())
+        window()->hide();
+    std::vector<QPointer<QObject>> children;
+    for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        children.emplace_back(child);
+    for (const QPointer<QObject>& child : children)
+        delete child.data(); // null when an earlier one took it along
+    exportFlow_.reset();
+    recordControl_.reset();
+    projectChange_.reset();
+    exportSize_.reset();
+    playControl_.reset();
+    textPlayControl_.reset();
+    importProgressWndController_.reset();
+    textLineViewController_.reset();
+    photoMusicLineView_.reset();
+    recordAudioLineViewController_.reset();
+    musicLineViewController_.reset();
+    photoLineViewController_.reset();
+    sliderBarViewController_.reset();
     if (isWindowLoaded())
         delete window();
+    // The preview surface is the window's once it is laid out; before that it is ours.
+    if (playShowView_ && !playShowView_->parent())
+        delete playShowView_.data();
     if (g_renderController.load() == oRenderController_.get())
         g_renderController.store(nullptr);
 }
@@ -241,9 +283,11 @@ void MainWndController::placeTimeline()
     scrollTimeLineView_->setDocumentView(timeLineView_);
     timeLineView_->setAutoFillBackground(false); // the scroll area turns it on
     timeLineView_->setDelegate(this);
-    // The music and voice-over rows stay empty until their tracks are wired.
-    timeLineView_->placeTimelineViews(photoLineViewController_->view(), textLineViewController_->view(), nullptr,
-                                      nullptr, sliderBarViewController_->view());
+    musicLineViewController_->setIsRecordViewControl_(false);
+    recordAudioLineViewController_->setIsRecordViewControl_(true);
+    timeLineView_->placeTimelineViews(photoLineViewController_->view(), textLineViewController_->view(),
+                                      musicLineViewController_->view(), recordAudioLineViewController_->view(),
+                                      sliderBarViewController_->view());
 }
 
 void MainWndController::windowDidLoad()
@@ -283,8 +327,10 @@ void MainWndController::windowDidLoad()
         zoomSlidView_->setMinValue_(kZoomMinimum);
         zoomSlidView_->setDelegate(this);
     }
-    // 6: the player's tracks (music and voice-over join when their tracks are wired).
+    // 6: the player's tracks.
+    playControl_->setMusicLineViewController(musicLineViewController_.get());
     playControl_->setPhotoMusicLineView(photoMusicLineView_.get());
+    playControl_->setRecordAudioLineViewController(recordAudioLineViewController_.get());
     playControl_->setPhotoLineViewController(photoLineViewController_.get());
     // 7: the export menu is made by the export flow when it is first shown.
 
@@ -306,6 +352,7 @@ void MainWndController::windowDidLoad()
         View* panel = vCtrlUniversalMediaViewController_->view();
         ViewFunctions::setFullSubview(panel, vMediaBrowserBackView_);
     }
+    vCtrlUniversalMediaViewController_->initialyExpandMainItem(0, 0, 0.4);
     vCtrlUniversalMediaViewController_->updateRecordAudioDirectory(strRecordAudioDirectory_);
     vCtrlUniversalMediaViewController_->updateRecordVideoDirecotry(strRecordVideoDirectory_);
     vCtrlUniversalMediaViewController_->updateProjectInfoDirecotry(strProjectInfoDirectory_);
@@ -317,7 +364,18 @@ void MainWndController::windowDidLoad()
         ViewFunctions::setFullSubview(inspector, vMediaBrowserBackView_);
     }
     vCtrlItemEditViewController_->endEditting();
+    if (vPlayAreaBackView_) {
+        vPlayAreaBackView_->addSubview(vCtrlMotionCropViewController_->view());
+        vCtrlMotionCropViewController_->endEditting();
+        vPlayAreaBackView_->addSubview(vCtrlTextEditViewController_->view());
+        vCtrlTextEditViewController_->endEditting();
+    }
     displaySizeDidChange(g_exportSize());
+    if (vMediaBrowserBackView_) {
+        View* audio = audioEditViewController_->view();
+        audio->hide();
+        vMediaBrowserBackView_->addSubview(audio);
+    }
 
     // 13, 14: the preview surface, centred in the output's shape.
     if (vPlayAreaBackView_) {
@@ -376,9 +434,10 @@ void MainWndController::flushTimeLineBackViewSize()
 {
     if (!timeLineView_ || !scrollTimeLineView_)
         return;
-    float width = std::max(photoLineViewController_->getPhotoLinePixelLength(),
-                           textLineViewController_->getTextLinePixelLength());
-    // The music and voice-over tracks' lengths join the maximum once they are wired.
+    float width = std::max({photoLineViewController_->getPhotoLinePixelLength(),
+                            textLineViewController_->getTextLinePixelLength(),
+                            musicLineViewController_->getAudioLinePixelLength(),
+                            recordAudioLineViewController_->getAudioLinePixelLength()});
     width += 40;
     const Size visible = scrollTimeLineView_->contentSize();
     width = std::max<float>(width, float(visible.width));
@@ -390,6 +449,10 @@ void MainWndController::flushTimeLineBackViewSize()
         makeRect(0, TimeLineScaleView::kPhotoTrackY, width, PhotoLineModel::kDefaultTrackHeight));
     textLineViewController_->view()->setFrame(
         makeRect(0, TimeLineScaleView::kTextTrackY, width, TextLineModel::kDefaultTrackHeight));
+    musicLineViewController_->view()->setFrame(
+        makeRect(0, TimeLineScaleView::kMusicTrackY, width, MusicLineModel::kDefaultTrackHeight));
+    recordAudioLineViewController_->view()->setFrame(
+        makeRect(0, TimeLineScaleView::kVoiceOverTrackY, width, MusicLineModel::kDefaultTrackHeight));
     sliderBarViewController_->view()->setFrameSize(makeSize(width, height));
 }
 
@@ -410,6 +473,10 @@ void MainWndController::layoutMediaPanel()
     if (content)
         content->setFrame(makeRect(0, 0, b.size.width, b.size.height - stripHeight));
     vCtrlItemEditViewController_->view()->setFrame(b);
+    // The audio editor keeps its own height at the top of the column.
+    View* audio = audioEditViewController_->view();
+    const double audioHeight = std::min(audio->frame().size.height, b.size.height);
+    audio->setFrame(makeRect(0, b.size.height - audioHeight, b.size.width, audioHeight));
 }
 
 void MainWndController::flushPlayViewFrame()
@@ -422,6 +489,13 @@ void MainWndController::flushPlayViewFrame()
 void MainWndController::superviewDidReisze()
 {
     flushPlayViewFrame();
+    // The on-picture editors cover the picture area and lay themselves out inside it.
+    if (vPlayAreaBackView_) {
+        vCtrlMotionCropViewController_->view()->setFrame(vPlayAreaBackView_->bounds());
+        vCtrlTextEditViewController_->view()->setFrame(vPlayAreaBackView_->bounds());
+    }
+    vCtrlMotionCropViewController_->superviewDidReisze();
+    vCtrlTextEditViewController_->superviewDidReisze();
 }
 
 void MainWndController::windowDidResize()
@@ -432,7 +506,7 @@ void MainWndController::windowDidResize()
     if (btnExport_ && vMidControlBackView_)
         btnExport_->move(vMidControlBackView_->width() - btnExport_->width() - 6, btnExport_->y());
     flushTimeLineBackViewSize();
-    flushPlayViewFrame();
+    superviewDidReisze();
     layoutMediaPanel();
 }
 

@@ -10,15 +10,13 @@
 // owned here; the window is their host.
 //
 // Ownership: the sub-controllers are owned here (unique_ptr, or Qt children of this object);
-// their views are parented into the window's views and die with the window, which dies first
-// (the destructor deletes it before the controllers). Delegates handed out are this object.
+// their views are parented into the window's views and die with the window, which goes last
+// (the controllers may still reach their views on the way out). Delegates handed out are this
+// object.
 //
 // Threads: main thread, but for what the exporter asks on the render and audio threads
 // (flushPlayImage and getVideoImageAtTime during an export, which touch no widget while
 // g_isConverting is set) and the photo import's progress, which is handed to the main thread.
-//
-// Tracks that other parts of the program are still bringing (text, music, voice-over, the clips'
-// sound) have their rows drawn and no controller yet: every use of them below is guarded.
 #include "app/AppDelegate.h"
 #include "app/ExportFlow.h"
 #include "app/ExportSizeControl.h"
@@ -26,7 +24,9 @@
 #include "app/RecordControl.h"
 #include "app/TemplateButtonBackView.h"
 #include "appkit/WindowController.h"
+#include "editors/AudioEditViewController.h"
 #include "editors/ItemEditViewControllerDelegate.h"
+#include "editors/MotionCropViewController.h"
 #include "library/ProjectTimeline.h"
 #include "library/UniversalMediaDelegate.h"
 #include "model/services/MainWndServices.h"
@@ -45,7 +45,8 @@
 
 class ImportProgressWndController;
 class ItemEditViewController;
-class ClipSoundTrack;
+class MusicLineViewController;
+class RecordAudioLineViewController;
 class PhotoLineItem;
 class PhotoLineViewController;
 class PlayControl;
@@ -56,6 +57,7 @@ class RenderController;
 class SlideLineItem;
 class SliderBarViewController;
 class TextLineItem;
+class TextEditViewController;
 class TextLineViewController;
 class TextPlayControl;
 class UniversalMediaViewController;
@@ -64,6 +66,8 @@ class MainWndController : public WindowController,
                           public MainWndServices,
                           public ProjectTimeline,
                           public ItemEditViewControllerDelegate,
+                          public AudioEditViewControllerDelegate,
+                          public MotionCropViewControllerDelegate,
                           public AppMenuTarget,
                           public ProjectChangeHost,
                           public ExportSizeHost,
@@ -138,6 +142,12 @@ public:
     void updatePhotoTextItem() override;
     void updateNormalTextItem() override;
     void itemEditViewControllerWillEndEditting() override;
+    // The audio editor's Done.
+    void audioEdit(QObject* sender) override;
+    // The motion and crop editor's.
+    void didChangeToCustomStatus() override;
+    void previewMotionInMotionCrop() override;
+    void doneInMotionCrop() override;
 
     // Import.
     void importPhotoAndVideo();
@@ -184,6 +194,9 @@ public:
     void loadReocrdAudio(const QString& path) override;
     void loadReocrdVideo(const QString& path) override;
     void switchToMediaBrowserType(int type) override;
+    void startRecordVoiceover() override;
+    void stopRecordVoiceover() override;
+    void loadRecordedAudioItem(const QStringList& paths, int x) override;
 
     // The export menu entries and the export button.
     void exportToDVD() override;
@@ -205,6 +218,12 @@ public:
     // Sub-controllers and views, for the window's neighbours and tests.
     PhotoLineViewController* photoLineViewController() const { return photoLineViewController_.get(); }
     TextLineViewController* textLineViewController() const { return textLineViewController_.get(); }
+    MusicLineViewController* musicLineViewController() const { return musicLineViewController_.get(); }
+    RecordAudioLineViewController* recordAudioLineViewController() const
+    {
+        return recordAudioLineViewController_.get();
+    }
+    MusicLineViewController* photoMusicLineView() const { return photoMusicLineView_.get(); }
     SliderBarViewController* sliderBarViewController() const { return sliderBarViewController_.get(); }
     PlayControl* playControl() const { return playControl_.get(); }
     TextPlayControl* textPlayControl() const { return textPlayControl_.get(); }
@@ -218,6 +237,9 @@ public:
     }
     ProjectStore& projectStore() const;
     ItemEditViewController* vCtrlItemEditViewController() const { return vCtrlItemEditViewController_; }
+    TextEditViewController* vCtrlTextEditViewController() const { return vCtrlTextEditViewController_; }
+    MotionCropViewController* vCtrlMotionCropViewController() const { return vCtrlMotionCropViewController_; }
+    AudioEditViewController* audioEditViewController() const { return audioEditViewController_; }
     ImportProgressWndController* importProgressWndController() const { return importProgressWndController_.get(); }
     TimeLineScaleView* timeLineView() const { return timeLineView_; }
     ScrollView* scrollTimeLineView() const { return scrollTimeLineView_; }
@@ -251,13 +273,18 @@ private:
     void setButtonImage(QAbstractButton* button, const QString& imageName);
     void superviewDidReisze();
     void updateWindowTitle(const QString& projectName);
-    bool onPictureEditorsWired() const;
+    // True when the kind of choice is edited over the picture, in place of the preview.
+    bool hasOnPictureEditor(int kind) const;
     void scheduleRelayout();
     void layoutMediaPanel();
 
     // Made by the construction, in its order.
     std::unique_ptr<SliderBarViewController> sliderBarViewController_;
     std::unique_ptr<PhotoLineViewController> photoLineViewController_;
+    std::unique_ptr<MusicLineViewController> musicLineViewController_;
+    std::unique_ptr<RecordAudioLineViewController> recordAudioLineViewController_;
+    // The clips' sound, rebuilt before every play and export; never shown, never saved.
+    std::unique_ptr<MusicLineViewController> photoMusicLineView_;
     std::unique_ptr<TextLineViewController> textLineViewController_;
     std::unique_ptr<ImportProgressWndController> importProgressWndController_;
     QPointer<PlayShowView> playShowView_;
@@ -268,12 +295,13 @@ private:
     std::unique_ptr<ExportSizeControl> exportSize_;
     std::unique_ptr<ExportFlow> exportFlow_;
     std::unique_ptr<RecordControl> recordControl_;
-    // The clips' sound, rebuilt before every play and export; never shown.
-    std::unique_ptr<ClipSoundTrack> photoMusicLineView_;
     // Qt children of this object (their views go into the window).
     QuartzPreviewController* vCtrlQuartzPreviewController_ = nullptr;
     UniversalMediaViewController* vCtrlUniversalMediaViewController_ = nullptr;
     ItemEditViewController* vCtrlItemEditViewController_ = nullptr;
+    TextEditViewController* vCtrlTextEditViewController_ = nullptr;
+    MotionCropViewController* vCtrlMotionCropViewController_ = nullptr;
+    AudioEditViewController* audioEditViewController_ = nullptr;
     QuartzGallerySwitcher* gallerySwitcher_ = nullptr;
     QString strRecordAudioDirectory_, strRecordVideoDirectory_, strProjectInfoDirectory_;
 

@@ -4,6 +4,8 @@
 
 #include "appkit/AlertPanel.h"
 #include "editors/ItemEditViewController.h"
+#include "editors/TextEditViewController.h"
+#include "render/PlayControl.h"
 #include "foundation/RunLoopTimer.h"
 #include "library/UniversalMediaViewController.h"
 #include "model/Globals.h"
@@ -15,6 +17,8 @@
 #include "model/items/TextLineItem.h"
 #include "render/PlayShowView.h"
 #include "render/RenderController.h"
+#include "timeline/MusicItemView.h"
+#include "timeline/MusicLineViewController.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/TextLineViewController.h"
 
@@ -66,10 +70,10 @@ void MainWndController::deleteSelection()
 {
     if (isEditing_)
         stopEditItem();
-    // The first track with a choice deletes it; the music and voice-over tracks follow the text
-    // track once they are wired.
-    if (!photoLineViewController_->deleteChosenItem())
-        textLineViewController_->deleteChosenItem();
+    // The first track with a choice deletes it.
+    if (!photoLineViewController_->deleteChosenItem() && !textLineViewController_->deleteChosenItem()
+        && !musicLineViewController_->deleteChosenItem())
+        recordAudioLineViewController_->deleteChosenItem();
 }
 
 void MainWndController::startEditItem()
@@ -89,7 +93,7 @@ void MainWndController::startEditItem()
         if (entry.isSinglePhotoTemplate_ && entry.photoLineItem && !oCurrentPhotoLineItem_) {
             oCurrentPhotoLineItem_ = entry.photoLineItem;
             vCtrlItemEditViewController_->startEdittingPhotoLineItem(oCurrentPhotoLineItem_);
-            // The motion and crop editor opens here once it is wired.
+            vCtrlMotionCropViewController_->startEdittingMotionOn(oCurrentPhotoLineItem_);
         }
         break;
     }
@@ -98,6 +102,7 @@ void MainWndController::startEditItem()
         if (photo && !oCurrentPhotoLineItem_) {
             oCurrentPhotoLineItem_ = photo;
             vCtrlItemEditViewController_->startEdittingSlideshowPhoto(oCurrentPhotoLineItem_);
+            vCtrlMotionCropViewController_->startEdittingCropOn(oCurrentPhotoLineItem_);
         }
         break;
     }
@@ -106,12 +111,25 @@ void MainWndController::startEditItem()
         if (text && !oCurrentTextLineItem_) {
             oCurrentTextLineItem_ = text;
             vCtrlItemEditViewController_->startEdittingTextLineItem(oCurrentTextLineItem_);
-            // The text-box editor opens over the picture here once it is wired.
+            vCtrlTextEditViewController_->startEdittingTextLineItem(oCurrentTextLineItem_);
+            // The box is dragged over the picture at the middle of the item's span.
+            const float middle = textLineViewController_->getChooseTextItemMiddleTime();
+            vCtrlTextEditViewController_->updateBackgroundImage(playControl_->getImageForTime(middle));
         }
         break;
     }
+    case 4: {
+        MusicLineViewController* track = musicLineViewController_.get();
+        std::shared_ptr<MusicItemModel> item = track->chooseMusicItem();
+        if (!item) {
+            track = recordAudioLineViewController_.get();
+            item = track->chooseMusicItem();
+        }
+        if (item)
+            audioEditViewController_->startAudioEditWithItem(item, track->viewForItem(item.get()));
+        break;
+    }
     default:
-        // Kind 4 (audio) opens the audio editor once it is wired.
         break;
     }
     setIsEditing_(true);
@@ -120,10 +138,13 @@ void MainWndController::startEditItem()
 void MainWndController::stopEditItem()
 {
     vCtrlItemEditViewController_->endEditting();
+    vCtrlMotionCropViewController_->endEditting();
+    vCtrlTextEditViewController_->endEditting();
     vCtrlUniversalMediaViewController_->startDisplaying();
     oCurrentPhotoLineItem_.reset();
     oCurrentSlideLineItem_.reset();
     oCurrentTextLineItem_.reset();
+    audioEditViewController_->endAudioEdit();
     setIsEditing_(false);
 }
 
@@ -131,19 +152,19 @@ void MainWndController::setIsEditing_(bool editing)
 {
     // The editors drawn over the picture take the preview's place; a slideshow segment and an
     // audio item have none, so the preview stays.
-    const bool hidesPreview = editing && chooseItemType_m != 0 && chooseItemType_m != 4;
     if (playShowView_)
-        playShowView_->setVisible(!hidesPreview || !onPictureEditorsWired());
+        playShowView_->setVisible(!(editing && hasOnPictureEditor(chooseItemType_m)));
     isEditing_ = editing;
     setButtonImage(btnEdit_, editing ? QStringLiteral("EditImageDown.png") : QStringLiteral("EditImage.png"));
     if (btnEdit_)
         btnEdit_->setToolTip(editing ? QStringLiteral("Stop Edit") : QStringLiteral("Edit"));
 }
 
-bool MainWndController::onPictureEditorsWired() const
+bool MainWndController::hasOnPictureEditor(int kind) const
 {
-    // No on-picture editor is wired yet, so the preview keeps showing the picture.
-    return false;
+    // A photo's motion, a segment photo's crop and a text item's box are edited over the
+    // picture; a slideshow segment and an audio item have no such editor.
+    return kind == 1 || kind == 2 || kind == 3;
 }
 
 void MainWndController::displaySizeDidChange(const Size& size)
@@ -151,6 +172,8 @@ void MainWndController::displaySizeDidChange(const Size& size)
     if (size.width == 0 && size.height == 0)
         return;
     vCtrlItemEditViewController_->updateDisplaySize(size);
+    vCtrlMotionCropViewController_->updateDisplaySize(size);
+    vCtrlTextEditViewController_->updateDisplaySize(size);
 }
 
 // The editors' callbacks.
@@ -161,8 +184,11 @@ void MainWndController::updatePhotoMotionName(const QString& name)
     if (!info || !oCurrentPhotoLineItem_ || !oCurrentPhotoLineItem_->canAcceptInfoDic(*info))
         return;
     vCtrlItemEditViewController_->endEdittingPhotoMotion();
+    vCtrlMotionCropViewController_->endEditting();
     oCurrentPhotoLineItem_->updateTheInfoDic(*info);
     vCtrlItemEditViewController_->startEdittingPhotoMotion(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->startEdittingMotionOn(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->becomeStandardMotion();
 }
 
 void MainWndController::updateTextMotionName(const QString& name)
@@ -171,11 +197,14 @@ void MainWndController::updateTextMotionName(const QString& name)
     if (!text)
         return;
     vCtrlItemEditViewController_->endEdittingTextMotion();
+    vCtrlMotionCropViewController_->endEditting();
     if (name == QLatin1String("UpToDown"))
         text->makeMotionUpToDown();
     else if (name == QLatin1String("DownToUp"))
         text->makeMotionDownToUp();
     vCtrlItemEditViewController_->startEdittingTextMotion(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->startEdittingMotionOn(oCurrentPhotoLineItem_);
+    vCtrlMotionCropViewController_->becomeStandardMotion();
 }
 
 void MainWndController::updateTransitionName(const QString& name)
@@ -197,10 +226,15 @@ void MainWndController::updateTransitionName(const QString& name)
 
 void MainWndController::filterDidChange()
 {
-    // The motion and crop editor redraws the filtered picture once it is wired; the preview
-    // shows the change at the next frame.
-    if (oCurrentPhotoLineItem_)
-        playVideoOnPixel(getCurrentPointx());
+    if (!oCurrentPhotoLineItem_)
+        return;
+    if (vCtrlMotionCropViewController_->enumEditFunctionType() != MotionCropViewController::EditFunctionMotion) {
+        if (std::dynamic_pointer_cast<PhotoLineItemImage>(oCurrentPhotoLineItem_)
+            || std::dynamic_pointer_cast<PhotoLineItemVideo>(oCurrentPhotoLineItem_))
+            vCtrlMotionCropViewController_->updateCropContentOf(oCurrentPhotoLineItem_);
+    } else {
+        vCtrlMotionCropViewController_->updateMotionContentOf(oCurrentPhotoLineItem_);
+    }
 }
 
 void MainWndController::updateSlideshowName(const QString& name)
@@ -217,12 +251,35 @@ void MainWndController::updateSlideshowName(const QString& name)
 
 void MainWndController::updatePhotoTextItem()
 {
-    // The motion and crop editor's picture follows once it is wired.
+    if (std::dynamic_pointer_cast<PhotoLineItemText>(oCurrentPhotoLineItem_))
+        vCtrlMotionCropViewController_->updateMotionContentOf(oCurrentPhotoLineItem_);
+}
+
+void MainWndController::didChangeToCustomStatus()
+{
+    vCtrlItemEditViewController_->becomeCustomMotion();
+}
+
+void MainWndController::previewMotionInMotionCrop()
+{
+    vCtrlItemEditViewController_->previewMotionInMotionCrop();
+}
+
+void MainWndController::doneInMotionCrop()
+{
+    if (isEditing_)
+        editItem();
 }
 
 void MainWndController::updateNormalTextItem()
 {
-    // The text-box editor follows once it is wired.
+    if (oCurrentTextLineItem_)
+        vCtrlTextEditViewController_->updateTextContent();
+}
+
+void MainWndController::audioEdit(QObject*)
+{
+    editItem();
 }
 
 void MainWndController::updateTemplateName(const QString& name)

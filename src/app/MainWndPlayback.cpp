@@ -1,6 +1,5 @@
 // The main window's side of the preview: the play button, the player's clock ticks and frames,
 // seeking from the playhead, the text overlay on every frame and the clips' sound.
-#include "app/ClipSoundTrack.h"
 #include "app/MainWndController.h"
 
 #include "foundation/MainThread.h"
@@ -10,6 +9,7 @@
 #include "render/PlayControl.h"
 #include "render/PlayShowView.h"
 #include "render/TextPlayControl.h"
+#include "timeline/MusicLineViewController.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
 
@@ -105,11 +105,11 @@ void MainWndController::playVideoOnPixel(float x)
 
 void MainWndController::flushPhotoAudioPlay()
 {
-    photoMusicLineView_->removeAllItems();
+    photoMusicLineView_->clearAllData();
     photoLineViewController_->flushPhotoLineAudioItem();
 }
 
 void MainWndController::addPhotoLineMusicItem(const QString& path, float audioLength, float startTime, float endTime)
 {
-    photoMusicLineView_->addClip(path, audioLength, startTime, endTime);
+    photoMusicLineView_->addPhotoLineMusicItem(path, audioLength, startTime, endTime);
 }

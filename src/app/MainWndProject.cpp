@@ -1,7 +1,6 @@
 // The window as the host of its components: the project's changes and saving
 // (ProjectChangeControl), the output size (ExportSizeControl), the recordings (RecordControl)
 // and the exports (ExportFlow); and the import of media from the open panels with its sheet.
-#include "app/ClipSoundTrack.h"
 #include "app/ImportProgressWndController.h"
 #include "app/MainWndController.h"
 
@@ -14,12 +13,14 @@
 #include "model/Globals.h"
 #include "render/PlayControl.h"
 #include "render/TextPlayControl.h"
+#include "timeline/MusicLineViewController.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
 #include "timeline/TextLineViewController.h"
 #include "timeline/ZoomBackView.h"
 
 #include <QWidget>
+#include <functional>
 
 // Changes and saving.
 
@@ -72,8 +73,9 @@ void MainWndController::saveAllDateIntoDic(QVariantMap& dic)
 {
     photoLineViewController_->saveAllDateIntoDic(dic);
     textLineViewController_->saveAllDateIntoDic(dic);
-    // The music and voice-over tracks write theirs once they are wired; the clips' sound is
-    // rebuilt from the clips and never saved.
+    musicLineViewController_->saveAllDateIntoDic(dic);
+    recordAudioLineViewController_->saveAllDateIntoDic(dic);
+    // The clips' sound is rebuilt from the clips and never saved.
 }
 
 void MainWndController::readAllDateFromDic(const QVariantMap* dic)
@@ -81,9 +83,10 @@ void MainWndController::readAllDateFromDic(const QVariantMap* dic)
     if (dic) {
         photoLineViewController_->readAllDateFromDic(*dic);
         textLineViewController_->readAllDateFromDic(*dic);
+        musicLineViewController_->readAllDateFromDic(*dic);
+        recordAudioLineViewController_->readAllDateFromDic(*dic);
     } else {
-        photoLineViewController_->clearAllData();
-        textLineViewController_->clearAllData();
+        clearAllData();
     }
     // The open project starts at its beginning.
     sliderBarViewController_->setPlayPixel_(getScalePixelForTime(0));
@@ -96,7 +99,9 @@ void MainWndController::clearAllData()
 {
     photoLineViewController_->clearAllData();
     textLineViewController_->clearAllData();
-    photoMusicLineView_->removeAllItems();
+    musicLineViewController_->clearAllData();
+    recordAudioLineViewController_->clearAllData();
+    photoMusicLineView_->clearAllData();
     flushTimeLineBackViewSize();
 }
 
@@ -105,7 +110,8 @@ void MainWndController::clearAllData()
 void MainWndController::refreshItemTimes()
 {
     textLineViewController_->refreshTextItemTime();
-    // The music and voice-over tracks re-time their items here once they are wired.
+    musicLineViewController_->refreshMusicItemTime();
+    recordAudioLineViewController_->refreshMusicItemTime();
     flushTimeLineBackViewSize();
 }
 
@@ -156,7 +162,8 @@ void MainWndController::flushPhotoZoomValue()
 void MainWndController::flushOtherZoomValues()
 {
     textLineViewController_->flushZoomValue();
-    // The music and voice-over tracks follow the zoom once they are wired.
+    musicLineViewController_->flushZoomValue();
+    recordAudioLineViewController_->flushZoomValue();
 }
 
 CIImage MainWndController::getVideoImageAtTime(double seconds)
@@ -166,8 +173,13 @@ CIImage MainWndController::getVideoImageAtTime(double seconds)
 
 std::vector<std::shared_ptr<MusicItemSource>> MainWndController::exportAudioItems()
 {
-    // The music track's items come first and the voice-over track's last once they are wired.
-    return photoMusicLineView_->aryMusicItems();
+    std::vector<std::shared_ptr<MusicItemSource>> items = musicLineViewController_->aryMusicItems();
+    for (const MusicTrackSource* track : {static_cast<const MusicTrackSource*>(photoMusicLineView_.get()),
+                                          static_cast<const MusicTrackSource*>(recordAudioLineViewController_.get())}) {
+        const auto more = track->aryMusicItems();
+        items.insert(items.end(), more.begin(), more.end());
+    }
+    return items;
 }
 
 bool MainWndController::isRecordingVoiceover()
@@ -230,23 +242,52 @@ QWidget* MainWndController::exportProgressWnd()
 
 // Import.
 
-void MainWndController::importPhotoAndVideo()
+namespace {
+
+// The open panel of the import buttons, as a sheet on the window: files only (aliases resolved),
+// of any type; chosen hands the paths on in the panel's order, and a cancel changes nothing.
+void chooseFiles(QWidget* window, bool several, std::function<void(const QStringList&)> chosen)
 {
     FilePanelOptions options;
     options.prompt = QStringLiteral("Select");
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.resolvesAliases = true;
-    options.allowsMultipleSelection = true;
-    OpenPanel::beginSheet(window(), options, [this](std::optional<QStringList> paths) {
+    options.allowsMultipleSelection = several;
+    OpenPanel::beginSheet(window, options, [chosen = std::move(chosen)](std::optional<QStringList> paths) {
         if (paths && !paths->isEmpty())
-            photoLineViewController_->loadTemplateFromPaths(*paths, -1);
+            chosen(*paths);
     });
+}
+
+} // namespace
+
+void MainWndController::importPhotoAndVideo()
+{
+    // The track reads them on a thread of its own, after its last entry.
+    chooseFiles(window(), true,
+                [this](const QStringList& paths) { photoLineViewController_->loadTemplateFromPaths(paths, -1); });
 }
 
 void MainWndController::importAudioItem()
 {
-    // The music track takes the file once it is wired.
+    chooseFiles(window(), false,
+                [this](const QStringList& paths) { musicLineViewController_->loadAudioItemFromPaths(paths, -1); });
+}
+
+void MainWndController::startRecordVoiceover()
+{
+    recordAudioLineViewController_->startRecordVoiceover();
+}
+
+void MainWndController::stopRecordVoiceover()
+{
+    recordAudioLineViewController_->stopRecordVoiceover();
+}
+
+void MainWndController::loadRecordedAudioItem(const QStringList& paths, int x)
+{
+    recordAudioLineViewController_->loadAudioItemFromPaths(paths, x);
 }
 
 void MainWndController::addText()

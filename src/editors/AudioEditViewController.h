@@ -11,20 +11,20 @@
 //
 // The item is not owned: the editor holds it weakly, so an item deleted while it is edited is
 // let go. The delegate is not owned either. Main thread only.
+#include "appkit/PopUpButton.h"
+#include "appkit/Slider.h"
 #include "appkit/TextField.h"
 #include "appkit/ViewController.h"
 #include "editors/AudioTrimEditView.h"
 #include "model/services/ItemEditServices.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <memory>
 
 class AudioPlayControl;
 class MusicItemModel;
-class PopUpButton;
-class QLabel;
-class QPushButton;
-class Slider;
 
 class AudioEditViewControllerDelegate {
 public:

@@ -2,11 +2,15 @@
 #include "ExportWindowsTestSupport.h"
 
 #include "app/AppDelegate.h"
+#include "app/MainWndController.h"
+#include "timeline/TextLineModel.h"
+#include "timeline/TextLineViewController.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Workspace.h"
 #include "model/FileManagerExtention.h"
 #include "model/Globals.h"
 
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -110,6 +114,34 @@ TEST_F(AppDelegateTest, APreferencesChangeFilesAChangeWithTheMainWindow)
     actionNamed(bar, QStringLiteral("Preferences..."))->trigger();
     EXPECT_EQ(mainWnd.calls, QStringList{"keep"});
     EXPECT_FALSE(g_AutoCrop.load());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, TheMainWindowOpensWithTheMenuAndQuitSavesItsEditsFirst)
+{
+    ASSERT_TRUE(started);
+    // The window's data folder is the test's.
+    setG_StrBundleIDPath(folders.dataFolder());
+    MainWndController* wnd = delegate.launchMainWnd();
+    ASSERT_TRUE(wnd);
+    auto* mainWindow = qobject_cast<QMainWindow*>(wnd->window());
+    ASSERT_TRUE(mainWindow);
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_TRUE(actionNamed(mainWindow->menuBar(), QStringLiteral("Quit")));
+    EXPECT_TRUE(actionNamed(mainWindow->menuBar(), QStringLiteral("Movie File...")));
+    EXPECT_EQ(appDelegateServices()->exportProgressWnd(), wnd->exportProgressWnd());
+
+    // An edit, then Quit at once: the pending change is saved before the windows close.
+    wnd->addText();
+    ASSERT_EQ(wnd->textLineViewController()->model().aryTextItems().size(), 1u);
+    delegate.quit();
+    EXPECT_FALSE(mainWindow->isVisible());
+
+    MainWndController* again = delegate.launchMainWnd();
+    EXPECT_EQ(again->textLineViewController()->model().aryTextItems().size(), 1u);
 }
 
 } // namespace

@@ -6,21 +6,34 @@
 #include "app/ImportProgressWndController.h"
 #include "app/QuartzGallerySwitcher.h"
 #include "appkit/AlertPanel.h"
+#include "appkit/DragRouter.h"
+#include "appkit/FakeDraggingInfo.h"
 #include "appkit/OpenPanel.h"
 #include "editors/ItemEditViewController.h"
 #include "foundation/MonotonicClock.h"
 #include "library/ProjectStore.h"
 #include "model/Globals.h"
+#include "model/items/MotionItem.h"
+#include "model/items/PhotoLineItem.h"
+#include "model/items/TransitionItem.h"
 #include "render/PlayControl.h"
 #include "render/PlayShowView.h"
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
 #include "timeline/SliderBarViewController.h"
+#include "timeline/MusicLineModel.h"
+#include "timeline/MusicLineViewController.h"
+#include "library/UniversalMediaViewController.h"
+#include "editors/AudioEditViewController.h"
+#include "timeline/TextLineModel.h"
+#include "timeline/TextLineViewController.h"
+#include "editors/TextEditViewController.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace mainwndtest;
@@ -37,22 +50,18 @@ protected:
     MainWndFixture fixture;
 };
 
-TEST(MainWndScreenRule, TheFrameGrowsAboutItsCentreOnlyOnALargeEnoughScreen)
+TEST_F(MainWndTest, TheScreenRuleResizesTheWindowAboutItsCentre)
 {
-    const Rect layout = makeRect(100, 50, 1260, 720);
-    const struct {
-        double width, height;
-        Rect expected;
-    } cases[] = {
-        {1400, 800, makeRect(100 - 45, 50 - 25, 1350, 770)},
-        {1920, 1080, makeRect(55, 25, 1350, 770)},
-        {1399, 1000, layout},
-        {1600, 799, layout},
-        {800, 600, layout},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MainWndController::frameForScreen(layout, makeSize(c.width, c.height)), c.expected)
-            << c.width << " x " << c.height;
+    MainWndController& wnd = fixture.launch();
+    QWidget* window = wnd.window();
+    for (const auto& [screen, expected] : {std::pair{makeSize(1399, 1000), QRect(100, 50, 1260, 720)},
+                                           std::pair{makeSize(1600, 799), QRect(100, 50, 1260, 720)},
+                                           std::pair{makeSize(1400, 800), QRect(55, 25, 1350, 770)},
+                                           std::pair{makeSize(1920, 1080), QRect(55, 25, 1350, 770)}}) {
+        window->setGeometry(100, 50, 1260, 720);
+        wnd.applyScreenRule(&screen);
+        EXPECT_EQ(window->geometry(), expected) << screen.width << " x " << screen.height;
+    }
 }
 
 TEST_F(MainWndTest, TheWindowIsBuiltAroundAFreshProject)
@@ -183,11 +192,132 @@ TEST_F(MainWndTest, EditOpensTheInspectorForTheChoiceAndClosesAgain)
     EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Stop Edit"));
     EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
     EXPECT_TRUE(wnd.oCurrentPhotoLineItem());
+    // Done in the motion editor closes every editor.
+    wnd.doneInMotionCrop();
+    EXPECT_FALSE(wnd.isEditing());
+    wnd.editItem();
+    ASSERT_TRUE(wnd.isEditing());
     // A new choice while editing follows it; no choice closes the editors.
     track().chooseTemplate(nullptr, false);
     ASSERT_TRUE(testsupport::waitFor([&] { return !wnd.isEditing(); }, 2000));
     EXPECT_EQ(wnd.btnEdit()->toolTip(), QStringLiteral("Edit"));
     EXPECT_FALSE(wnd.oCurrentPhotoLineItem());
+}
+
+TEST_F(MainWndTest, ATemplatePickedInAPanelIsAppliedToTheItemUnderEdit)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(2);
+    chooseEntry(1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
+    wnd.editItem();
+    const std::shared_ptr<PhotoLineItem> item = wnd.oCurrentPhotoLineItem();
+    ASSERT_TRUE(item);
+
+    const struct {
+        const char* motion;
+        const char* transition;
+        const char* expectedMotion;
+        const char* expectedTransition;
+    } cases[] = {
+        {"ZoomOut.qtz", "Dissolve.qtz", "ZoomOut.qtz", "Dissolve.qtz"},
+        {"PanLeft.qtz", "Circle Close.qtz", "PanLeft.qtz", "Circle Close.qtz"},
+        // Names no template has, and a slideshow's name for a photo, leave the item alone.
+        {"NoSuchMotion.qtz", "NoSuchTransition.qtz", "PanLeft.qtz", "Circle Close.qtz"},
+    };
+    for (const auto& c : cases) {
+        wnd.updatePhotoMotionName(QString::fromLatin1(c.motion));
+        wnd.updateTransitionName(QString::fromLatin1(c.transition));
+        wnd.updateSlideshowName(QStringLiteral("Grid.qtz"));
+        EXPECT_EQ(item->oMotionItem()->strMotionName(), QString::fromLatin1(c.expectedMotion)) << c.motion;
+        EXPECT_EQ(item->oTransitionItem()->strTransitionName(), QString::fromLatin1(c.expectedTransition))
+            << c.transition;
+        EXPECT_TRUE(wnd.isEditing());
+        EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
+    }
+}
+
+TEST_F(MainWndTest, ATextItemIsEditedOverThePictureInPlaceOfThePreview)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(2);
+    wnd.playVideoOnPixel(wnd.getScalePixelForTime(1));
+    wnd.addText();
+    TextLineViewController& texts = *wnd.textLineViewController();
+    ASSERT_EQ(texts.model().aryTextItems().size(), 1u);
+    texts.chooseTextItem(texts.model().aryTextItems().front());
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 3; }, 2000));
+    wnd.editItem();
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_EQ(wnd.oCurrentTextLineItem(), texts.chooseTextItemData());
+    EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditTextItem);
+    EXPECT_TRUE(wnd.vCtrlTextEditViewController()->view()->isVisible());
+    EXPECT_FALSE(wnd.playShowView()->isVisible());
+
+    // A photo chosen instead: the text editors close, the inspector and the motion editor over
+    // the picture follow.
+    chooseEntry(0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 1; }, 2000));
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_FALSE(wnd.oCurrentTextLineItem());
+    EXPECT_FALSE(wnd.vCtrlTextEditViewController()->view()->isVisible());
+    EXPECT_EQ(wnd.vCtrlItemEditViewController()->enumEditType(), ItemEditViewController::EditPhoto);
+    EXPECT_TRUE(wnd.vCtrlMotionCropViewController()->view()->isVisible());
+    EXPECT_EQ(wnd.vCtrlMotionCropViewController()->enumEditFunctionType(),
+              MotionCropViewController::EditFunctionMotion);
+    EXPECT_FALSE(wnd.playShowView()->isVisible());
+    wnd.editItem();
+    EXPECT_FALSE(wnd.isEditing());
+    EXPECT_TRUE(wnd.playShowView()->isVisible());
+}
+
+TEST_F(MainWndTest, AMusicItemOpensTheAudioEditorAndKeepsThePreview)
+{
+    MainWndController& wnd = fixture.launch();
+    importPhotos(1);
+    {
+        FilePanelScript panels;
+        panels.scriptPaths({fixture.writeTone(QStringLiteral("song.wav"), 4)});
+        wnd.importAudioItem();
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return wnd.musicLineViewController()->model().aryMusicItems().size() == 1; }, 10000));
+    }
+    MusicLineViewController& music = *wnd.musicLineViewController();
+    music.model().chooseMusicItem(music.model().aryMusicItems().front());
+    wnd.chooseItemType(4);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 4; }, 2000));
+    wnd.editItem();
+    EXPECT_TRUE(wnd.isEditing());
+    EXPECT_TRUE(wnd.audioEditViewController()->view()->isVisible());
+    EXPECT_EQ(wnd.audioEditViewController()->currentEditAudioItem_(), music.chooseMusicItem());
+    EXPECT_TRUE(wnd.playShowView()->isVisible());
+    EXPECT_FALSE(wnd.vCtrlUniversalMediaViewController()->view()->isVisible());
+
+    // Delete: the photo track has no choice, so the music item goes; the editors close.
+    wnd.deleteSelection();
+    EXPECT_FALSE(wnd.isEditing());
+    EXPECT_FALSE(wnd.audioEditViewController()->view()->isVisible());
+    EXPECT_TRUE(music.model().aryMusicItems().empty());
+    EXPECT_EQ(track().model().aryTemplateItems().size(), 1u);
+    EXPECT_TRUE(wnd.vCtrlUniversalMediaViewController()->view()->isVisible());
+}
+
+TEST_F(MainWndTest, FilesDroppedOnTheWindowReachTheTrackUnderThePointer)
+{
+    MainWndController& wnd = fixture.launch();
+    DragRouter* router = DragRouter::routerFor(wnd.window());
+    ASSERT_TRUE(router);
+    const auto dropAt = [&](View* track, double y, const QStringList& files) {
+        FakeDraggingInfo info;
+        info.pasteboard.setFilenames(files);
+        info.location = track->convertPointToView(makePoint(60, y), nullptr);
+        router->dragMoved(info);
+        return router->dragDropped(info);
+    };
+    // A tone on the music row.
+    EXPECT_TRUE(dropAt(wnd.musicLineViewController()->view(), 20, {fixture.writeTone(QStringLiteral("s.wav"), 3)}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.musicLineViewController()->model().aryMusicItems().size() == 1; },
+                                     10000));
 }
 
 TEST_F(MainWndTest, DeleteEndsEditingAndRemovesTheChosenEntry)
@@ -245,6 +375,21 @@ TEST_F(MainWndTest, TheImportSheetRunsOverTheWindowAndBlocksSaving)
     }
     wnd.endLoadPhoto();
     EXPECT_FALSE(sheet.isStartProgress());
+
+    // From an import's thread the same steps wait for the main thread, which keeps running.
+    std::atomic<int> step{0};
+    std::thread worker([&] {
+        wnd.startLoadPhoto(2);
+        step = 1;
+        wnd.finishOneItemAdd();
+        wnd.finishOneItemAdd();
+        wnd.endLoadPhoto();
+        step = 2;
+    });
+    EXPECT_TRUE(testsupport::waitFor([&] { return step == 2; }, 5000));
+    worker.join();
+    EXPECT_FALSE(sheet.isStartProgress());
+    EXPECT_DOUBLE_EQ(sheet.doubleValue(), 1.0);
 }
 
 TEST_F(MainWndTest, QuitWithUnsavedEditsSavesFirst)

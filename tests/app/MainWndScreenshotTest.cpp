@@ -6,6 +6,11 @@
 #include "editors/ItemEditViewController.h"
 #include "timeline/PhotoLineModel.h"
 #include "timeline/PhotoLineViewController.h"
+#include "timeline/TextLineModel.h"
+#include "timeline/TextLineViewController.h"
+#include "timeline/MusicLineModel.h"
+#include "timeline/MusicLineViewController.h"
+#include "appkit/OpenPanel.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -39,6 +44,11 @@ protected:
         fixture.wnd().playVideoOnPixel(fixture.wnd().getScalePixelForTime(1));
         fixture.wnd().addText();
         fixture.wnd().playVideoOnPixel(fixture.wnd().getScalePixelForTime(2));
+        FilePanelScript panels;
+        panels.scriptPaths({fixture.writeTone(QStringLiteral("song.wav"), 20)});
+        fixture.wnd().importAudioItem();
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return fixture.wnd().musicLineViewController()->model().aryMusicItems().size() == 1; }, 10000));
     }
 
     MainWndFixture fixture;
@@ -78,6 +88,27 @@ TEST_F(MainWndScreenshots, InspectorOpen)
     const QImage image = shoot(QStringLiteral("MainWndInspector"));
     EXPECT_TRUE(wnd.vCtrlItemEditViewController()->view()->isVisible());
     EXPECT_GT(colours(image, QRect(0, 30, 316, 400)), 16);
+}
+
+TEST_F(MainWndScreenshots, TextAndAudioEditors)
+{
+    withTwelveEntries();
+    MainWndController& wnd = fixture.wnd();
+    TextLineViewController& texts = *wnd.textLineViewController();
+    texts.chooseTextItem(texts.model().aryTextItems().front());
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 3; }, 2000));
+    wnd.editItem();
+    ASSERT_TRUE(wnd.isEditing());
+    QImage image = shoot(QStringLiteral("MainWndTextEditor"));
+    EXPECT_GT(colours(image, QRect(400, 40, 900, 400)), 24);
+
+    MusicLineViewController& music = *wnd.musicLineViewController();
+    music.model().chooseMusicItem(music.model().aryMusicItems().front());
+    wnd.chooseItemType(4);
+    ASSERT_TRUE(testsupport::waitFor([&] { return wnd.chooseItemType_() == 4; }, 2000));
+    ASSERT_TRUE(wnd.isEditing());
+    image = shoot(QStringLiteral("MainWndAudioEditor"));
+    EXPECT_GT(colours(image, QRect(0, 30, 316, 300)), 16);
 }
 
 TEST_F(MainWndScreenshots, GalleryShown)

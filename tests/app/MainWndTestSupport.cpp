@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 
 namespace mainwndtest {
 
@@ -72,6 +73,17 @@ QString MainWndFixture::writeClip(const QString& name, double seconds) const
                                 QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds), "-f", "lavfi",
                                 "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "libx264",
                                 "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    return path;
+}
+
+QString MainWndFixture::writeTone(const QString& name, double seconds) const
+{
+    const QString path = QDir(m_mediaFolder).filePath(name);
+    const int rate = 44100;
+    std::vector<float> samples(size_t(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.2f * float(std::sin(2 * M_PI * 440 * double(i) / rate));
+    testmedia::writeWav(path, rate, {samples, samples});
     return path;
 }
 

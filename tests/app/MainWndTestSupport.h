@@ -34,6 +34,8 @@ public:
     // Generated media in a folder of the fixture's own.
     QString writePhoto(const QString& name, int width, int height, const QColor& color) const;
     QString writeClip(const QString& name, double seconds) const;
+    // A stereo 44.1 kHz tone.
+    QString writeTone(const QString& name, double seconds) const;
 
     // Waits until the photo track has placed every import and the sheet is down.
     bool waitForImports(int timeoutMs = 20000);

@@ -1,5 +1,6 @@
 // The program on SIGINT and SIGTERM: it ends its event loop, removes its temporary folder and
 // exits with the signal's status.
+#include "ProgramEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -30,12 +31,7 @@ TEST(ProgramSignalsTest, AnInterruptOrTerminationRemovesTheTemporaryFolder)
     for (const int signal : {SIGINT, SIGTERM}) {
         QTemporaryDir tmp, home;
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", tmp.path());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(programEnvironment(tmp.path(), home.path()));
         program.start(QStringLiteral(STUDIO_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted()) << signal;
         ASSERT_TRUE(testsupport::waitFor([&] { return !processFolders(tmp.path()).isEmpty(); }, 30000)) << signal;
