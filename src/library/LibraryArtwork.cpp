@@ -83,7 +83,8 @@ QImage drawn(const QString& name)
         const QString plain = QStringLiteral("Top%1.png").arg(QLatin1String(kind));
         if (name == plain)
             return tabGlyph(QLatin1String(kind), false);
-        if (name == QStringLiteral("Top%12.png").arg(QLatin1String(kind)))
+        // "%12" would read as the twelfth placeholder: the 2 goes after the argument.
+        if (name == QStringLiteral("Top%1").arg(QLatin1String(kind)) + QStringLiteral("2.png"))
             return tabGlyph(QLatin1String(kind), true);
     }
     return {};

@@ -9,6 +9,7 @@
 #include "library/ProjectInfoSetViewController.h"
 #include "library/ProjectTextField.h"
 #include "library/TopItemBackView.h"
+#include "library/LibraryArtwork.h"
 #include "library/UniversalMediaViewController.h"
 
 #include <QAbstractButton>
@@ -241,6 +242,14 @@ TEST_F(ProjectBrowserTest, MediaPanelStartsOnTheMediaTabAndSwitchesByHeaders)
     }
     EXPECT_EQ(UniversalMediaViewController::headerImageName(0, true), "TopMedia2.png");
     EXPECT_EQ(UniversalMediaViewController::headerImageName(3, false), "TopProject.png");
+    // Every header has its picture, chosen or not, and the two looks differ.
+    for (int tab = 0; tab < 4; ++tab) {
+        const QImage plain = LibraryArtwork::imageNamed(UniversalMediaViewController::headerImageName(tab, false));
+        const QImage chosen = LibraryArtwork::imageNamed(UniversalMediaViewController::headerImageName(tab, true));
+        EXPECT_FALSE(plain.isNull()) << tab;
+        EXPECT_FALSE(chosen.isNull()) << tab;
+        EXPECT_NE(plain, chosen) << tab;
+    }
 
     for (int bad : {4, -1}) {
         panel->switchToMediaBrowserType(bad);
