@@ -220,9 +220,14 @@ bool ExportFlow::checkDestination()
     } else {
         folders << wnd.moviePath();
     }
+    // What the export will write, roughly: the movie at its bit rate with its sound, or a DVD's
+    // title at the format's top rate, rendered once in the temporary folder and authored beside.
+    const double seconds = std::max(0.0, double(host_.getVideoLength()));
+    const double bitsPerSecond = kind_ == ExportWndController::KindDVD ? 9.8e6 : wnd.bitRate_() * 1000.0 + 320e3;
+    const double bytes = seconds * bitsPerSecond / 8 * 1.1 + 1e6;
     for (const QString& folder : folders) {
         QString error;
-        if (ExportFiles::checkWritableFolder(folder, &error))
+        if (ExportFiles::checkWritableFolder(folder, &error) && ExportFiles::checkFreeSpace(folder, bytes, &error))
             continue;
         AlertPanel::run(QStringLiteral("The export cannot be saved in \"%1\".").arg(folder),
                         QStringLiteral("%1\nPlease choose another folder.").arg(error), QStringLiteral("OK"));

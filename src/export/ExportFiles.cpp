@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <cmath>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -194,6 +196,23 @@ bool checkWritableFolder(const QString& folder, QString* error)
     ::close(fd);
     ::unlink(native.constData());
     return true;
+}
+
+bool checkFreeSpace(const QString& folder, double bytes, QString* error)
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) {
+        setError(error, QStringLiteral("The free space of %1 cannot be read: %2").arg(folder, errnoText(errno)));
+        return false;
+    }
+    const double free = double(fs.f_bavail) * double(fs.f_frsize);
+    if (!(bytes > free))
+        return true;
+    setError(error, QStringLiteral("The disk of %1 has %2 MB free; the export needs about %3 MB")
+                        .arg(folder)
+                        .arg(qint64(free / 1e6))
+                        .arg(qint64(std::ceil(bytes / 1e6))));
+    return false;
 }
 
 StagedFile::~StagedFile()

@@ -20,6 +20,10 @@ QString movieOutputPath(const QString& folder, const QString& name);
 // where the file system allows it, so nothing shows). A missing folder is not made.
 bool checkWritableFolder(const QString& folder, QString* error = nullptr);
 
+// True when the folder's file system has at least `bytes` free for this user; false (with a
+// message naming the folder and both sizes) when it has less or cannot be asked.
+bool checkFreeSpace(const QString& folder, double bytes, QString* error = nullptr);
+
 // A file made ready on the destination's file system but not yet at its name: the source itself
 // when it is already there; else a copy in an unnamed file of the destination folder, or, where
 // the file system has no unnamed files, a hidden "." part file beside the destination. What is

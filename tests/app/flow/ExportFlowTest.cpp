@@ -395,6 +395,20 @@ TEST_F(ExportFlowTest, AFolderThatCannotBeWrittenIsRefusedBeforeTheRender)
     EXPECT_FALSE(g_isConverting.load());
 }
 
+// A timeline whose movie could never fit on the disk: refused with the folder named, before a frame.
+TEST_F(ExportFlowTest, AMovieLargerThanTheDiskHasFreeIsRefusedBeforeTheRender)
+{
+    wnd().shareVideoFormat(ExportWndController::KindMovie);
+    host.length = 1e9f;
+    flow.startConverting();
+    ASSERT_EQ(alerts.count(), 1u);
+    EXPECT_TRUE(alerts.last().title.contains(folders.dataFolder())) << alerts.last().title.toStdString();
+    EXPECT_TRUE(alerts.last().message.contains("MB free")) << alerts.last().message.toStdString();
+    EXPECT_EQ(flow.timelineConverter(), nullptr);
+    EXPECT_EQ(host.frames.load(), 0);
+    EXPECT_FALSE(g_isConverting.load());
+}
+
 TEST_F(ExportFlowTest, AFailedRenderClosesTheProgressAndSaysWhy)
 {
     host.length = 1.5f;
