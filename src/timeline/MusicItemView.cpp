@@ -19,7 +19,9 @@ namespace {
 QFont titleFont()
 {
     QFont font(QStringLiteral("Lucida Grande"));
-    font.setPointSizeF(11);
+    // 11 of the layout's points, which are pixels here: at 11 typographic points the line is
+    // taller than the space above the item's line and its top is cut off.
+    font.setPixelSize(11);
     return font;
 }
 
