@@ -1,8 +1,7 @@
 #include "app/MainWndArtwork.h"
 
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
@@ -279,14 +278,8 @@ namespace MainWndArtwork {
 
 QImage imageNamed(const QString& name)
 {
-    const QImage shipped = Bundle::imageNamed(name);
-    if (!shipped.isNull())
-        return shipped;
-    static QHash<QString, QImage> drawn;
-    auto it = drawn.constFind(name);
-    if (it == drawn.constEnd())
-        it = drawn.insert(name, drawNamed(name));
-    return *it;
+    static DrawnImages drawn;
+    return drawn.imageNamed(name, [&] { return drawNamed(name); });
 }
 
 } // namespace MainWndArtwork

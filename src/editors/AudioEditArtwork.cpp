@@ -1,8 +1,7 @@
 #include "editors/AudioEditArtwork.h"
 
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -111,12 +110,6 @@ QImage drawn(const QString& name)
 
 QImage AudioEditArtwork::imageNamed(const QString& name)
 {
-    const QImage shipped = Bundle::imageNamed(name);
-    if (!shipped.isNull())
-        return shipped;
-    static QHash<QString, QImage> cache;
-    auto it = cache.find(name);
-    if (it == cache.end())
-        it = cache.insert(name, drawn(name));
-    return *it;
+    static DrawnImages images;
+    return images.imageNamed(name, [&] { return drawn(name); });
 }

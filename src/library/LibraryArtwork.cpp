@@ -1,11 +1,9 @@
 #include "library/LibraryArtwork.h"
 
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <mutex>
 
 namespace {
 
@@ -96,16 +94,8 @@ namespace LibraryArtwork {
 
 QImage imageNamed(const QString& name)
 {
-    const QImage shipped = Bundle::imageNamed(name);
-    if (!shipped.isNull())
-        return shipped;
-    static std::mutex mutex;
-    static QHash<QString, QImage> cache;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = cache.find(name);
-    if (it == cache.end())
-        it = cache.insert(name, drawn(name));
-    return *it;
+    static DrawnImages images;
+    return images.imageNamed(name, [&] { return drawn(name); });
 }
 
 } // namespace LibraryArtwork

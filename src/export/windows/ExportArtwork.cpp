@@ -1,8 +1,7 @@
 #include "export/windows/ExportArtwork.h"
 
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 
-#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -192,39 +191,37 @@ QImage drawMiddle()
     return image;
 }
 
+// The drawing of a named picture at a size; none for names not drawn here.
+QImage drawNamed(const QString& name, int size)
+{
+    if (name == QLatin1String("DVD.png"))
+        return drawDisc(size);
+    if (name == QLatin1String("iTunes.png"))
+        return drawMusic(size);
+    if (name == QLatin1String("Local.png"))
+        return drawFilm(size);
+    if (name == QLatin1String("Facebook.png"))
+        return drawLetterTile(size);
+    if (name == QLatin1String("Youtube.png"))
+        return drawPlayTile(size);
+    if (name == QLatin1String("MenuBack.png"))
+        return drawMenuBack();
+    if (name == QLatin1String("ExportBottom.png"))
+        return drawBottomBar();
+    if (name == QLatin1String("ExportMiddle.png"))
+        return drawMiddle();
+    return {};
+}
+
 } // namespace
 
 namespace ExportArtwork {
 
 QImage imageNamed(const QString& name, int size)
 {
-    QImage shipped = Bundle::imageNamed(name);
-    if (!shipped.isNull())
-        return shipped;
-    static QHash<QString, QImage> drawn;
-    const QString key = name + QLatin1Char('@') + QString::number(size);
-    auto it = drawn.find(key);
-    if (it != drawn.end())
-        return *it;
-    QImage image;
-    if (name == QLatin1String("DVD.png"))
-        image = drawDisc(size);
-    else if (name == QLatin1String("iTunes.png"))
-        image = drawMusic(size);
-    else if (name == QLatin1String("Local.png"))
-        image = drawFilm(size);
-    else if (name == QLatin1String("Facebook.png"))
-        image = drawLetterTile(size);
-    else if (name == QLatin1String("Youtube.png"))
-        image = drawPlayTile(size);
-    else if (name == QLatin1String("MenuBack.png"))
-        image = drawMenuBack();
-    else if (name == QLatin1String("ExportBottom.png"))
-        image = drawBottomBar();
-    else if (name == QLatin1String("ExportMiddle.png"))
-        image = drawMiddle();
-    drawn.insert(key, image);
-    return image;
+    static DrawnImages drawn;
+    return drawn.imageNamed(
+        name, [&] { return drawNamed(name, size); }, name + QLatin1Char('@') + QString::number(size));
 }
 
 QFont fontOfSize(double points, bool bold, const QString& family)

@@ -1,11 +1,9 @@
 #include "library/record/RecordArtwork.h"
 
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 
 #include <QFont>
-#include <QHash>
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -79,16 +77,8 @@ namespace RecordArtwork {
 
 QImage imageNamed(const QString& name)
 {
-    const QImage shipped = Bundle::imageNamed(name);
-    if (!shipped.isNull())
-        return shipped;
-    static QMutex mutex;
-    static QHash<QString, QImage> drawn;
-    QMutexLocker lock(&mutex);
-    auto it = drawn.find(name);
-    if (it == drawn.end())
-        it = drawn.insert(name, draw(name));
-    return it.value();
+    static DrawnImages drawn;
+    return drawn.imageNamed(name, [&] { return draw(name); });
 }
 
 } // namespace RecordArtwork
