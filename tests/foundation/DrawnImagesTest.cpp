@@ -29,7 +29,8 @@ TEST(DrawnImages, DrawsEachKeyOnceAndMayNestDrawings)
     EXPECT_EQ(images.imageNamed(name, red).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(draws, 1);
 
-    const QImage big = images.imageNamed(name, [&] { return filled(Qt::blue); }, name + QStringLiteral("@64"));
+    const QImage big = images.imageNamed(
+        name, [&] { return filled(Qt::blue); }, name + QStringLiteral("@64"));
     EXPECT_EQ(big.pixelColor(0, 0), QColor(Qt::blue));
     const QImage nested = images.imageNamed(QStringLiteral("Nested-DrawnImagesTest.png"), [&] {
         QImage inner = images.imageNamed(name, red);
