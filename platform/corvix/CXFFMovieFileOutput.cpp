@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <sys/prctl.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include "picture/BandPool.h"
@@ -27,6 +29,18 @@ extern "C" {
 using namespace corvix;
 
 namespace {
+
+// x264 asks for transparent huge pages on each of its large buffers. The kernel's collapsing
+// thread then fills every 2 MB range such a buffer once touched into a whole huge page, also the
+// free holes the allocator keeps between them, so a long export's memory grows with its length
+// (about 20 MB from 60 s to 600 s) while the heap in use stays flat. Without huge pages for this
+// process the pages are the ones written. Once per process, before the first encoder opens; where
+// the kernel refuses, only the memory differs.
+void keepEncoderBuffersOffHugePages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { (void)prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
+}
 
 // Opens the encoder and adds its stream to the output; null when either fails.
 AVStream* openEncoderStream(AVFormatContext* oc, AVCodecContext* enc, const AVCodec* codec)
@@ -363,6 +377,7 @@ bool CXFFMovieFileOutput::openVideo()
     if (f.aspect > 0.0f)
         enc->sample_aspect_ratio = av_d2q(static_cast<double>(f.aspect) * f.height / f.width, 255);
     if (codec->id == AV_CODEC_ID_H264) {
+        keepEncoderBuffersOffHugePages();
         av_opt_set(enc->priv_data, "preset", kH264Preset, 0);
         const std::string params = "lookahead-threads=" + std::to_string(lookaheadThreads);
         av_opt_set(enc->priv_data, "x264-params", params.c_str(), 0);
