@@ -8,14 +8,15 @@
 #   WORK_DIR      photos, music and outputs (default: a fresh folder under /tmp)
 #   BASELINE_DIR  the peer and floor scripts (default: ../shared/bench beside the checkout)
 # Environment: ROUNDS (default 3), LENGTH in seconds, a multiple of 60 (default 60: the 20
-# photos once; 600 shows them ten times over), PEER=0 skips the peer and encode-only floor.
+# photos once; 600 shows them ten times over), PEER=0 skips the peer and encode-only floor, HARNESS
+# another build of export_slideshow.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$(mktemp -d /tmp/compare-export.XXXXXX)}
 base=${2:-$here/../shared/bench}
 rounds=${ROUNDS:-3}
 length=${LENGTH:-60}
-harness=$here/build/bench/export_slideshow
+harness=${HARNESS:-$here/build/bench/export_slideshow}
 [ -x "$harness" ] || { echo "build first: scripts/build" >&2; exit 2; }
 [ -x "$base/peer-slideshow.sh" ] || { echo "no peer pipeline in $base" >&2; exit 2; }
 [ -x "$base/same-content-floor.sh" ] || { echo "no same-content floor in $base" >&2; exit 2; }

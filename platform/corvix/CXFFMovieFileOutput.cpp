@@ -117,10 +117,10 @@ struct CXFFMovieFileOutput::Impl {
 
     CodecContextPtr venc;
     AVStream* vstream = nullptr;
-    // The picture writeCGContext converts into.
+    // The picture writeCGContext converts into, with the helpers of that conversion; made at its
+    // first call, as the encoder's own queue of converted pictures needs neither.
     std::unique_ptr<CXVideoFrame> vframe;
     int64_t videoPts = 0;
-    // Helpers of the frame conversion, made with the video stream.
     std::unique_ptr<picture::detail::BandPool> converters;
 
     CodecContextPtr aenc;
@@ -396,14 +396,8 @@ bool CXFFMovieFileOutput::openVideo()
     st->avg_frame_rate = enc->framerate;
     st->sample_aspect_ratio = enc->sample_aspect_ratio;
 
-    auto frame = std::make_unique<CXVideoFrame>(enc->width, enc->height);
-    if (frame->isNull())
-        return false;
-
     d->venc = std::move(enc);
     d->vstream = st;
-    d->vframe = std::move(frame);
-    d->converters = std::make_unique<picture::detail::BandPool>(3);
     return true;
 }
 
@@ -562,6 +556,13 @@ bool CXFFMovieFileOutput::writeCGContext(const QImage& context)
 {
     if (!d->started || !d->venc || d->failed.load())
         return false;
+    if (!d->vframe) {
+        auto frame = std::make_unique<CXVideoFrame>(d->venc->width, d->venc->height);
+        if (frame->isNull())
+            return false;
+        d->vframe = std::move(frame);
+        d->converters = std::make_unique<picture::detail::BandPool>(3);
+    }
     return d->vframe->convertFrom(context, d->converters.get()) && writeVideoFrame(*d->vframe);
 }
 
