@@ -153,7 +153,12 @@ int main(int argc, char** argv)
     converter.setFormat(format);
     converter.setDelegate(&timeline);
     // SIGINT or SIGTERM: what runs is cancelled, the scratch files removed, and the run ends.
-    std::function<void()> cancelRunning = [&converter] { converter.cancel(); };
+    // The menus are encoded beside the render, as the window's export does.
+    exporter.renderMenusBeside(converter, name, length);
+    std::function<void()> cancelRunning = [&converter, &exporter] {
+        converter.cancel();
+        exporter.cancel();
+    };
     const TerminationSignals stopSignals([&cancelRunning](int) { cancelRunning(); });
     converter.exportToFile(rendered);
     harness::spinUntil(
@@ -180,6 +185,7 @@ int main(int argc, char** argv)
         return 1;
     }
     title->setOutputTitleFile(rendered);
+    title->setName(name);
     auto dvd = exporter.dvd();
     dvd->setTitles({title});
     dvd->updateDVDMenu();
@@ -190,6 +196,7 @@ int main(int argc, char** argv)
     auto workflow = std::make_shared<BurnDVDWorkflow>();
     WorkflowDone done;
     workflow->setDelegate(&done);
+    workflow->setMenusRenderedAhead(exporter.menusAhead());
     workflow->burn(dvd, name, DVDExporter::workFolderBase(), folderPath, isoPath, nullptr);
     cancelRunning = [workflow] { workflow->cancel(); };
     if (TerminationSignals::received())

@@ -288,6 +288,8 @@ void ExportFlow::startConverting()
     endedByFlow_ = false;
     failure_.clear();
     inLoop_ = false;
+    if (formatOk && kind_ == ExportWndController::KindDVD && dVDExporter_)
+        dVDExporter_->renderMenusBeside(*timelineConverter_, dvdTitleName(), videoLength_);
     if (formatOk)
         timelineConverter_->exportToFile(path);
     else
@@ -332,7 +334,7 @@ void ExportFlow::waitUntilIdle()
     // turning (without the user's input) until both are done and no frame is being drawn.
     auto busy = [this] {
         const bool converting = timelineConverter_ && !timelineConverter_->isConvertFinished();
-        const bool authoring = dVDExporter_ && dVDExporter_->workflow();
+        const bool authoring = dVDExporter_ && (dVDExporter_->workflow() || dVDExporter_->isRenderingMenus());
         return converting || authoring || framesInFlight_.load() > 0;
     };
     while (busy()) {
@@ -421,15 +423,13 @@ void ExportFlow::startDVDAuthoring(const QString& rendered)
         return;
     }
     ExportWndController& wnd = exportWnd();
-    // The menu's title and the disc carry the name the user typed, not the scratch file's.
-    const QString name = QFileInfo(wnd.dvdName_()).completeBaseName();
     if (wnd.saveDVDType_() != 0) {
-        dVDExporter_->startBurnDVDVideo(rendered, wnd.saveDVDPath_(), name);
+        dVDExporter_->startBurnDVDVideo(rendered, wnd.saveDVDPath_(), dvdTitleName());
     } else {
         FileManager::removeItem(QDir(g_TempPath()).filePath(QStringLiteral("burnDVDISOPath.iso")));
         // The export window keeps its burner for the process; the workflow only borrows it.
         std::shared_ptr<DVDBurn> burner(std::shared_ptr<DVDBurn>(), wnd.dVDBurn_());
-        dVDExporter_->startBurnDVDVideo(rendered, burner, wnd.dvdName_());
+        dVDExporter_->startBurnDVDVideo(rendered, burner, dvdTitleName());
     }
     if (!dVDExporter_->workflow()) {
         // Nothing started (the exporter has said why).
@@ -437,6 +437,14 @@ void ExportFlow::startDVDAuthoring(const QString& rendered)
         return;
     }
     burnDVDProcess();
+}
+
+QString ExportFlow::dvdTitleName()
+{
+    // The menu's title and the disc carry the name the user typed, not the scratch file's; a
+    // folder or an image is named without the extension typed.
+    ExportWndController& wnd = exportWnd();
+    return wnd.saveDVDType_() != 0 ? QFileInfo(wnd.dvdName_()).completeBaseName() : wnd.dvdName_();
 }
 
 void ExportFlow::burnDVDProcess()

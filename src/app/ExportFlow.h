@@ -139,6 +139,8 @@ private:
     void finishRun();
     void failRun(const QString& reason);
     void startDVDAuthoring(const QString& rendered);
+    // The name the DVD and its menu button carry.
+    QString dvdTitleName();
     void waitUntilIdle();
     void removeEmptyScratchFolders();
 

@@ -4,6 +4,7 @@
 #include "foundation/MainThread.h"
 #include "corvix/CXFFMovie.h"
 #include "corvix/CXMediaSource.h"
+#include "export/DVDMenuRender.h"
 #include "export/DVDMenuVideo.h"
 #include "export/DVDTitleData.h"
 #include "export/ExportFiles.h"
@@ -32,6 +33,7 @@ namespace {
 
 // An encoder's duration as read before it starts.
 constexpr double kEncoderInitialDuration = 1.0;
+constexpr double kMenuWeight = 3 * kEncoderInitialDuration;
 
 void sleepMs(int ms)
 {
@@ -182,6 +184,42 @@ private:
     std::shared_ptr<DVDBurn> burner_;
 };
 
+// Waits for a menu encoded beside the title's render and moves its video to where the plan
+// wants it; the flag tells the plan's own encode of that menu to stand aside. It never fails:
+// without the video the plan encodes the menu itself.
+class BurnDVDMenuAheadWork : public BurnDVDWork {
+public:
+    BurnDVDMenuAheadWork(std::shared_ptr<DVDMenuRender> menus, size_t index, bool last, QString path,
+                         std::shared_ptr<std::atomic<bool>> taken)
+        : menus_(std::move(menus)), index_(index), last_(last), path_(std::move(path)), taken_(std::move(taken))
+    {
+    }
+    void start() override
+    {
+        if (!canceled_.load())
+            taken_->store(menus_->takeMenuVideo(index_, path_));
+        if (taken_->load())
+            qCInfo(lcExport).noquote() << "The menu video made beside the render is taken:" << path_;
+        // What that run wrote beside the videos goes now, not when the run is dropped.
+        if (last_)
+            menus_->cancel();
+    }
+    double progress() const override { return menus_->progress(); }
+    void cancel() override
+    {
+        canceled_.store(true);
+        menus_->cancel();
+    }
+
+private:
+    std::shared_ptr<DVDMenuRender> menus_;
+    size_t index_;
+    bool last_;
+    QString path_;
+    std::shared_ptr<std::atomic<bool>> taken_;
+    std::atomic<bool> canceled_{false};
+};
+
 } // namespace
 
 // Items --------------------------------------------------------------------
@@ -198,6 +236,8 @@ std::shared_ptr<BurnDVDWorkflowItem> BurnDVDWorkflowItem::itemWithWork(std::uniq
 
 void BurnDVDWorkflowItem::start()
 {
+    if (skip_ && skip_())
+        return;
     if (action_)
         action_->start();
     if (work_ && work_->answersStart())
@@ -375,49 +415,23 @@ void BurnDVDWorkflow::burn(std::shared_ptr<Halvern> dvd, const QString& name, co
     for (size_t i = 0; i < menus.size(); ++i) {
         const auto& menu = menus[i];
         const long index = static_cast<long>(i);
-        auto menuMovie = std::make_shared<DVDMenuVideo>(menu);
-        menuMovies_.push_back(menuMovie);
         const QString musicFile = fileIn(workFolder_, "/menu-music-temp-%ld.dvd", index);
-        const QString videoFile = fileIn(workFolder_, "/menu-temp-%ld.dvd", index);
+        const QString videoFile = menuVideoFile(i);
         const QString menuFile = fileIn(workFolder_, "/menu%ld.dvd", index);
 
-        if (auto music = menu->music()) {
-            const DVDMenuMusic::Movie& source = music->movie();
-            if (auto wrapper = VCMovie::movieWithPath(source.path)) {
-                wrapper->setTrimStart(source.trimStart);
-                wrapper->setTrimStop(source.trimStop);
-                wrapper->setFadeIn(source.fadeIn);
-                wrapper->setFadeOut(source.fadeOut);
-                const int k = musicRepeatCount(cx_ff_time_to_double(wrapper->trimDuration()), menu->duration());
-                if (k > 0) {
-                    std::vector<std::shared_ptr<VCConverterInput>> repeats;
-                    auto input = std::make_shared<VCMovieInput>(wrapper);
-                    for (int r = 0; r < k; ++r)
-                        repeats.push_back(input);
-                    const double weight = 0.1 * kEncoderInitialDuration;
-                    addItem(convertMovies(std::move(repeats), musicFile), weight,
-                            QStringLiteral("The menu music could not be encoded"));
-                    totalProgress_ += weight;
-                    // The encode's own check has read the file back; should it still not open,
-                    // the menu goes silent rather than failing.
-                    addItem(block([menuMovie, musicFile](QString*) {
-                                auto looped = VCMovie::movieWithPath(musicFile);
-                                if (!looped)
-                                    qCWarning(lcExport).noquote() << "The menu music does not open:" << musicFile;
-                                menuMovie->setAudioMovie(looped);
-                                return true;
-                            }),
-                            0, {});
-                }
-            }
+        // A menu already encoded beside the title's render is taken over; should that run have
+        // failed or been stopped, the menu is encoded here as it would have been.
+        std::function<bool()> taken;
+        if (menusAhead_) {
+            auto flag = std::make_shared<std::atomic<bool>>(false);
+            addItem(std::make_unique<BurnDVDMenuAheadWork>(menusAhead_, i, i + 1 == menus.size(), videoFile, flag), 0,
+                    {});
+            taken = [flag] { return flag->load(); };
         }
-
-        const double menuWeight = 3 * kEncoderInitialDuration;
-        addItem(convert(menuMovie, videoFile), menuWeight, QStringLiteral("The menu video could not be encoded"));
-        totalProgress_ += menuWeight;
+        planMenuVideo(menu, musicFile, videoFile, taken);
 
         intermediates->append(menuFile);
-        const double makeShare = 0.04 * menuWeight;
+        const double makeShare = 0.04 * kMenuWeight;
         totalProgress_ += makeShare;
         addItem(factory_.menu(menu, menuFile, videoFile, workFolder_), 0.2 * makeShare,
                 QStringLiteral("The DVD menu could not be made"));
@@ -457,6 +471,81 @@ void BurnDVDWorkflow::burn(std::shared_ptr<Halvern> dvd, const QString& name, co
     }
 
     addItem(block([this](QString*) { return finishResults(); }), 0, {}, false);
+}
+
+void BurnDVDWorkflow::planMenuVideo(const std::shared_ptr<DVDMenu>& menu, const QString& musicFile,
+                                    const QString& videoFile, const std::function<bool()>& skip)
+{
+    auto menuMovie = std::make_shared<DVDMenuVideo>(menu);
+    menuMovies_.push_back(menuMovie);
+    // With a menu taken over, its encode and music are not made again: their share is done.
+    auto add = [this, &skip](std::unique_ptr<BurnDVDWork> work, double weight, const QString& description) {
+        addItem(std::move(work), weight, description)->setSkip(skip);
+        totalProgress_ += weight;
+    };
+    if (auto music = menu->music()) {
+        const DVDMenuMusic::Movie& source = music->movie();
+        if (auto wrapper = VCMovie::movieWithPath(source.path)) {
+            wrapper->setTrimStart(source.trimStart);
+            wrapper->setTrimStop(source.trimStop);
+            wrapper->setFadeIn(source.fadeIn);
+            wrapper->setFadeOut(source.fadeOut);
+            const int k = musicRepeatCount(cx_ff_time_to_double(wrapper->trimDuration()), menu->duration());
+            if (k > 0) {
+                std::vector<std::shared_ptr<VCConverterInput>> repeats;
+                auto input = std::make_shared<VCMovieInput>(wrapper);
+                for (int r = 0; r < k; ++r)
+                    repeats.push_back(input);
+                add(convertMovies(std::move(repeats), musicFile), 0.1 * kEncoderInitialDuration,
+                    QStringLiteral("The menu music could not be encoded"));
+                // The encode's own check has read the file back; should it still not open,
+                // the menu goes silent rather than failing.
+                add(block([menuMovie, musicFile](QString*) {
+                        auto looped = VCMovie::movieWithPath(musicFile);
+                        if (!looped)
+                            qCWarning(lcExport).noquote() << "The menu music does not open:" << musicFile;
+                        menuMovie->setAudioMovie(looped);
+                        return true;
+                    }),
+                    0, {});
+            }
+        }
+    }
+    add(convert(menuMovie, videoFile), kMenuWeight, QStringLiteral("The menu video could not be encoded"));
+}
+
+void BurnDVDWorkflow::encodeMenus(std::shared_ptr<Halvern> dvd, const QString& work)
+{
+    dvd_ = std::move(dvd);
+    alertOnFailure_ = false;
+    workFolder_ = work + QString::asprintf("/menus-%f", secondsSinceReferenceDate());
+    FileManagerExtention::removeItemNoFollow(workFolder_);
+    QDir().mkpath(workFolder_);
+    works_.clear();
+    menuMovies_.clear();
+    progressComplete_.store(0);
+    totalProgress_ = 0;
+    zeroProgress_ = 0;
+    const auto menus = dvd_ ? dvd_->menus() : std::vector<std::shared_ptr<DVDMenu>>{};
+    for (size_t i = 0; i < menus.size(); ++i)
+        planMenuVideo(menus[i], fileIn(workFolder_, "/menu-music-temp-%ld.dvd", static_cast<long>(i)), menuVideoFile(i),
+                      {});
+    addItem(block([this](QString*) {
+                succeeded_.store(!isCanceled_.load() && !failed_.load());
+                return true;
+            }),
+            0, {}, false);
+}
+
+QString BurnDVDWorkflow::menuVideoFile(size_t index) const
+{
+    return fileIn(workFolder_, "/menu-temp-%ld.dvd", static_cast<long>(index));
+}
+
+void BurnDVDWorkflow::removeWorkFolder()
+{
+    if (!workFolder_.isEmpty())
+        FileManagerExtention::removeItemNoFollow(workFolder_);
 }
 
 bool BurnDVDWorkflow::finishResults()
@@ -564,7 +653,7 @@ void BurnDVDWorkflow::start()
                 rest->cancel();
         }
     }
-    if (failed_.load() && !isCanceled_.load())
+    if (failed_.load() && !isCanceled_.load() && alertOnFailure_)
         AlertPanel::run(QStringLiteral("DVD Export Failed"), failureMessage(), QStringLiteral("OK"));
     if (auto* d = delegate_.load())
         d->burnWorkflowFinished(this);

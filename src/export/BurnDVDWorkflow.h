@@ -21,6 +21,7 @@
 
 class DVDBurn;
 class DVDMenu;
+class DVDMenuRender;
 class DVDMenuVideo;
 class Halvern;
 class HalvernTitle;
@@ -115,8 +116,10 @@ public:
     static std::shared_ptr<BurnDVDWorkflowItem> itemWithWork(std::unique_ptr<BurnDVDWork> work, double weight,
                                                              bool cancel = true);
 
-    // The action (when there is one), then the work when it answers start.
+    // The action (when there is one), then the work when it answers start; nothing when the
+    // skip test (asked at start) answers true.
     void start();
+    void setSkip(std::function<bool()> skip) { skip_ = std::move(skip); }
     // Nothing unless the item takes part in a cancel; then the action, or else the work.
     void cancel();
     // The work's progress clamped to 0..1, times the weight.
@@ -138,6 +141,7 @@ public:
 private:
     std::unique_ptr<BurnDVDWork> work_;
     std::unique_ptr<BurnDVDBlockWork> action_;
+    std::function<bool()> skip_;
     double weight_ = 0;
     bool canCancel_ = true;
     QString description_;
@@ -209,6 +213,15 @@ public:
     // or empty; burner: the drive to burn to, or none.
     void burn(std::shared_ptr<Halvern> dvd, const QString& name, const QString& work, const QString& folder,
               const QString& iso, std::shared_ptr<DVDBurn> burner);
+    // Before burn: the menus being encoded beside the title's render, taken over by the plan.
+    void setMenusRenderedAhead(std::shared_ptr<DVDMenuRender> menus) { menusAhead_ = std::move(menus); }
+    // Plans only the encode of the project's menu videos (with their music) into a folder of
+    // its own under work, kept after the run; a failure is not alerted. Succeeded: all written.
+    void encodeMenus(std::shared_ptr<Halvern> dvd, const QString& work);
+    // Where the plan writes menu index's video.
+    QString menuVideoFile(size_t index) const;
+    // The run's folder and all in it; for a plan of encodeMenus, once its videos are taken.
+    void removeWorkFolder();
     // Runs the plan on the calling thread and tells the delegate at the end.
     void start();
     double progress() const;
@@ -245,6 +258,9 @@ private:
     std::shared_ptr<BurnDVDWorkflowItem> addItem(std::unique_ptr<BurnDVDWork> work, double weight,
                                                  const QString& description, bool cancel = true);
     std::unique_ptr<BurnDVDWork> block(BurnDVDBlockWork::Block block) const;
+    // The music (when the menu has one) and the video of a menu, each skipped when skip answers.
+    void planMenuVideo(const std::shared_ptr<DVDMenu>& menu, const QString& musicFile, const QString& videoFile,
+                       const std::function<bool()>& skip);
     void setWork(std::shared_ptr<BurnDVDWorkflowItem> item);
     void fail(const QString& message);
     void runBurn();
@@ -260,6 +276,8 @@ private:
     QString isoPath_;
     std::vector<std::shared_ptr<BurnDVDWorkflowItem>> works_;
     std::vector<std::shared_ptr<DVDMenuVideo>> menuMovies_;
+    std::shared_ptr<DVDMenuRender> menusAhead_;
+    bool alertOnFailure_ = true;
 
     double zeroProgress_ = 0;
     double totalProgress_ = 0;

@@ -4,10 +4,12 @@
 #include "foundation/MainThread.h"
 #include "foundation/Workspace.h"
 #include "corvix/CXFFMovie.h"
+#include "export/DVDMenuRender.h"
 #include "export/DVDTitleData.h"
 #include "export/ExportLog.h"
 #include "export/HalvernExtention.h"
 #include "export/MediaData.h"
+#include "export/TimelineConverter.h"
 #include "halvern/DVDBurn.h"
 #include "halvern/Halvern.h"
 #include "model/FileManagerExtention.h"
@@ -25,6 +27,8 @@ DVDExporter::~DVDExporter()
         workflow_->setDelegate(nullptr);
         workflow_->cancel();
     }
+    if (menusAhead_)
+        menusAhead_->cancel();
 }
 
 void DVDExporter::buildDVDMenu(std::shared_ptr<DVDMenu> menu, int64_t aspect, int64_t format)
@@ -51,6 +55,27 @@ void DVDExporter::cancel()
 {
     if (workflow_)
         workflow_->cancel();
+    if (menusAhead_)
+        menusAhead_->cancel();
+}
+
+void DVDExporter::renderMenusBeside(TimelineConverter& converter, const QString& name, double titleSeconds)
+{
+    if (!dvd_ || workflow_ || menusAhead_)
+        return;
+    const QString work = workFolderBase();
+    if (work.isEmpty())
+        return;
+    menusAhead_ = DVDMenuRender::forTitle(*dvd_, name.trimmed().isEmpty() ? QString() : name, titleSeconds);
+    if (!menusAhead_)
+        return;
+    converter.setFrameTap(menusAhead_->feed());
+    menusAhead_->start(work);
+}
+
+bool DVDExporter::isRenderingMenus() const
+{
+    return menusAhead_ && menusAhead_->isRunning();
 }
 
 QWidget* DVDExporter::exportProgressWnd() const
@@ -118,6 +143,11 @@ void DVDExporter::startWorkflow(const QString& videoPath, const QString& folder,
         title->setName(name);
     dvd_->setTitles({title});
     dvd_->updateDVDMenu();
+    // Menus made for another name would show the wrong label.
+    if (menusAhead_ && menusAhead_->titleName() != title->name()) {
+        menusAhead_->cancel();
+        menusAhead_.reset();
+    }
 
     isBurn_ = burner != nullptr;
     outputIso_ = iso;
@@ -128,6 +158,7 @@ void DVDExporter::startWorkflow(const QString& videoPath, const QString& folder,
     workflow_->setReplaceExisting(replaceExisting_);
     if (workflowSetup_)
         workflowSetup_(*workflow_);
+    workflow_->setMenusRenderedAhead(menusAhead_);
     workflow_->burn(dvd_, name, work, folder, iso, std::move(burner));
     std::shared_ptr<BurnDVDWorkflow> running = workflow_;
     detachNewThread([running] { running->start(); });
@@ -157,5 +188,6 @@ void DVDExporter::burnWorkflowFinished(BurnDVDWorkflow* workflow)
             Workspace::revealFile(workflow_->resultFolderPath());
     }
     workflow_.reset();
+    menusAhead_.reset();
     dvd_.reset();
 }

@@ -12,10 +12,12 @@
 
 class DVDBurn;
 class DVDMenu;
+class DVDMenuRender;
 class DVDTitleData;
 class Halvern;
 class MediaData;
 class QWidget;
+class TimelineConverter;
 
 class DVDExporter : public BurnDVDWorkflowDelegate {
 public:
@@ -31,6 +33,13 @@ public:
     // The project's output format; zeros without a project.
     CXFFMovieFileOutputFormat dvdVideoFormat() const;
 
+    // Before the render starts: the menus are encoded beside it from its own pictures, when the
+    // project has a menu and the title outlasts it. name: the title's name, as startBurnDVDVideo
+    // will be given it; titleSeconds: the timeline's length. Without this, or when the name
+    // given later differs, the menus are encoded after the render.
+    void renderMenusBeside(TimelineConverter& converter, const QString& name, double titleSeconds);
+    bool isRenderingMenus() const;
+
     // Starts authoring the rendered file into a DVD folder, or a disc image when the path's
     // extension is exactly "iso". Returns at once.
     void startBurnDVDVideo(const QString& videoPath, const QString& output, const QString& name);
@@ -43,6 +52,7 @@ public:
 
     bool isFinished() const { return !dvd_; }
     double progress() const;
+    // The authoring, and menus being encoded beside the render.
     void cancel();
 
     // BurnDVDWorkflowDelegate.
@@ -58,6 +68,8 @@ public:
 
     const std::shared_ptr<Halvern>& dvd() const { return dvd_; }
     const std::shared_ptr<BurnDVDWorkflow>& workflow() const { return workflow_; }
+    // The menus started by renderMenusBeside, for a workflow planned elsewhere.
+    const std::shared_ptr<DVDMenuRender>& menusAhead() const { return menusAhead_; }
     QString outputfolder() const { return outputfolder_; }
     QString outputIso() const { return outputIso_; }
     bool isBurn() const { return isBurn_; }
@@ -73,6 +85,7 @@ private:
     bool isBurn_ = false;
     bool replaceExisting_ = false;
     std::shared_ptr<BurnDVDWorkflow> workflow_;
+    std::shared_ptr<DVDMenuRender> menusAhead_;
     QString outputfolder_;
     std::function<void(BurnDVDWorkflow&)> workflowSetup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

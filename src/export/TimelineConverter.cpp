@@ -124,6 +124,7 @@ void TimelineConverter::exportToFile(const QString& path)
     outputPath_ = path;
 
     auto movie = std::make_shared<TimelineOutputMovie>(videoDuration(), this);
+    movie->setFrameTap(frameTap_);
     auto encoder = std::make_shared<VCVideoConverter>();
     encoder->setDelegate(this);
     encoder->setPath(path);
@@ -244,6 +245,8 @@ void TimelineConverter::converterDidFinished(VCVideoConverter* converter)
     } else if (result_.load() == VCConvertResult::None) {
         result_.store(isCancel_.load() ? VCConvertResult::Cancelled : VCConvertResult::Failed);
     }
+    if (frameTap_)
+        frameTap_->close();
     setJoiner(nullptr);
     clearTempResource();
     joinerHeld_.store(false);
@@ -268,6 +271,8 @@ void TimelineConverter::clearTempResource()
 void TimelineConverter::cancel()
 {
     isCancel_.store(true);
+    if (frameTap_)
+        frameTap_->close();
     musicConverter_.cancel();
     {
         std::lock_guard guard(joinerMutex_);

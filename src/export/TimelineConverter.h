@@ -37,6 +37,8 @@ public:
     void setFormat(const CXFFMovieFileOutputFormat& format) { format_ = format; }
     CXFFMovieFileOutputFormat format() const { return format_; }
     void setDelegate(TimelineConverterDelegate* delegate) { delegate_ = delegate; }
+    // Before exportToFile: shown the pictures as they are drawn, and closed when the export ends.
+    void setFrameTap(std::shared_ptr<ExportFrameTap> tap) { frameTap_ = std::move(tap); }
     TimelineConverterDelegate* delegate() const { return delegate_; }
 
     // Main thread: starts an export to the path and returns at once. Ignored while one runs.
@@ -113,6 +115,7 @@ private:
     std::shared_ptr<VCVideoConverter> videoConverter_;
     std::atomic<bool> encoderHeld_{false};
     CXFFMovieFileOutputFormat format_;
+    std::shared_ptr<ExportFrameTap> frameTap_;
 
     QString outputPath_;
     std::atomic<VCConvertResult> result_{VCConvertResult::None};

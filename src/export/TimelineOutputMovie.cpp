@@ -133,9 +133,15 @@ void TimelineOutputMovie::decodeImageAtTime(int64_t ticks, CXFFMovieProvider* pr
         }
         // Without turns the provider queues frames as they finish: one drawing thread keeps the order.
         const size_t queue = turn < 0 ? 0 : static_cast<size_t>(built_ % kDrawThreads);
-        ++built_;
-        drawQueues_[queue].addOperation([this, provider, picture, turn] {
-            provider->fillImageBufferInTurn(turn, [this, &picture](QImage& context) { drawPicture(picture, context); });
+        const int64_t sequence = built_++;
+        drawQueues_[queue].addOperation([this, provider, picture, turn, sequence, ticks] {
+            provider->fillImageBufferInTurn(turn, [&](QImage& context) {
+                drawPicture(picture, context);
+                if (tap_)
+                    tap_->frameDrawn(sequence, ticks, context);
+            });
+            if (tap_)
+                tap_->frameDone(sequence, ticks);
             {
                 std::lock_guard lock(builtMutex_);
                 --builtWaiting_;

@@ -2,6 +2,7 @@
 // The whole timeline as one input of the encoder: its sound is the mixed sound file, its pictures
 // are rendered on demand on the render thread and drawn straight into the encoder's contexts.
 #include "corvix/CXFFMovie.h"
+#include "export/ExportFrameTap.h"
 #include "export/VCConverterInput.h"
 #include "model/OperationThreadQueue.h"
 #include "picture/CIContext.h"
@@ -33,6 +34,8 @@ public:
     TimelineOutputMovie& operator=(const TimelineOutputMovie&) = delete;
 
     void setAudio(std::shared_ptr<VCMovie> audio) { audio_ = std::move(audio); }
+    // Before the encode: shown every picture as it is drawn.
+    void setFrameTap(std::shared_ptr<ExportFrameTap> tap) { tap_ = std::move(tap); }
     const std::shared_ptr<VCMovie>& audio() const { return audio_; }
     double durationSeconds() const { return duration_; }
 
@@ -67,6 +70,7 @@ private:
 
     TimelineOutputMovieDelegate* delegate_;
     std::shared_ptr<VCMovie> audio_;
+    std::shared_ptr<ExportFrameTap> tap_;
     double duration_;
     std::unique_ptr<CIContext> drawer_;
     static constexpr int kDrawThreads = 2;

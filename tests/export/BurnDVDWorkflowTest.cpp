@@ -3,6 +3,7 @@
 
 #include "appkit/AlertPanel.h"
 #include "export/BurnDVDWorkflow.h"
+#include "export/DVDMenuRender.h"
 #include "export/DVDTitleData.h"
 #include "export/ExportFiles.h"
 #include "export/MediaData.h"
@@ -17,7 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -474,4 +477,63 @@ TEST(BurnDVDWorkflow, CancelDuringARealTitleEncodeStopsAndCleansUp)
     EXPECT_FALSE(workflow->succeeded());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(dvdtest::treeOf(scratch.path() + QStringLiteral("/work")).isEmpty());
+}
+
+TEST(BurnDVDWorkflow, AMenuEncodedBesideTheRenderIsTakenOverOrElseEncodedAgain)
+{
+    const struct {
+        const char* what;
+        QString aheadFails;
+        QStringList steps;
+    } cases[] = {
+        {"taken over", {}, {"title", "menu", "fs", "image"}},
+        {"failed beside", QStringLiteral("menuvideo"), kAllSteps},
+    };
+    for (const auto& c : cases) {
+        FullPlan p;
+        AlertRecorder alerts;
+        auto aheadJournal = std::make_shared<dvdtest::FakeJournal>();
+        aheadJournal->failStep = c.aheadFails;
+        auto ahead = DVDMenuRender::forTitle(*project(titleWithFile({}), menuWithMusic()), QStringLiteral("title"), 20);
+        ASSERT_TRUE(ahead);
+        ahead->setWorkFactory(dvdtest::fakeFactory(aheadJournal));
+        ahead->start(p.scratch.path() + QStringLiteral("/work"));
+        p.workflow.setMenusRenderedAhead(ahead);
+        p.plan();
+        p.workflow.start();
+        EXPECT_EQ(aheadJournal->steps(), (QStringList{"music", "menuvideo"})) << c.what;
+        EXPECT_EQ(p.journal->steps(), c.steps) << c.what;
+        EXPECT_TRUE(p.workflow.succeeded()) << c.what;
+        EXPECT_EQ(QFileInfo(p.iso).size(), 4096) << c.what;
+        EXPECT_EQ(alerts.count(), 0u) << c.what << ": the menu beside the render fails quietly";
+        EXPECT_TRUE(p.workLeft().isEmpty()) << c.what << ": " << p.workLeft().join(' ').toStdString();
+    }
+}
+
+TEST(BurnDVDWorkflow, ACancelWhileTheMenuIsStillEncodedBesideEndsBoth)
+{
+    FullPlan p;
+    AlertRecorder alerts;
+    auto aheadJournal = std::make_shared<dvdtest::FakeJournal>();
+    aheadJournal->hookStep = QStringLiteral("menuvideo");
+    aheadJournal->hook = [&] {
+        // The authoring has begun and waits for this menu.
+        while (!p.journal->steps().contains(QStringLiteral("title")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        p.workflow.cancel();
+    };
+    auto ahead = DVDMenuRender::forTitle(*project(titleWithFile({}), menuWithMusic()), QStringLiteral("title"), 20);
+    ASSERT_TRUE(ahead);
+    ahead->setWorkFactory(dvdtest::fakeFactory(aheadJournal));
+    p.workflow.setMenusRenderedAhead(ahead);
+    p.plan();
+    ahead->start(p.scratch.path() + QStringLiteral("/work"));
+    p.workflow.start();
+    EXPECT_EQ(p.journal->steps(), QStringList{"title"});
+    EXPECT_TRUE(p.workflow.isCanceled());
+    EXPECT_FALSE(p.workflow.succeeded());
+    EXPECT_FALSE(ahead->takeMenuVideo(0, p.dir.filePath(QStringLiteral("menu.dvd"))));
+    EXPECT_FALSE(QFileInfo::exists(p.iso));
+    EXPECT_EQ(alerts.count(), 0u);
+    EXPECT_TRUE(p.workLeft().isEmpty()) << p.workLeft().join(' ').toStdString();
 }
