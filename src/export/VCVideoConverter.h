@@ -43,9 +43,10 @@ enum class VCConvertResult { None, Succeeded, Failed, Cancelled };
 class VCVideoConverter : public CXFFMovieProvider {
 public:
     static constexpr int kChunkFrames = 1024;
-    // A converted 1280 x 720 picture is 1.4 MB; a context 3.7 MB. The encoder takes pictures in
-    // bursts and a transition's frames are drawn slower than it encodes them: with 16 pictures it
-    // waited for about 5 % of an export, with 32 about 2 %, for 22 MB more.
+    // A converted 1280 x 720 picture is 1.4 MB; a context 3.7 MB. While x264's threads hold every
+    // core the drawing threads fall behind and the queue drains over some 40 frames, then refills
+    // at once when the encoder waits: 16 pictures left it waiting for 4-6 % of an export, 32 for
+    // 2-3 %, for 22 MB more.
     static constexpr int kMaxPendingFrames = 32;
     static constexpr int kDrawingContexts = 2;
     static constexpr int kConvertThreads = 3;
