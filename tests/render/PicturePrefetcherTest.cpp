@@ -166,8 +166,12 @@ TEST_F(PicturePrefetcherTest, LeavesClipsSlideshowsAndSmallCachesAlone)
         Size cover;
         int ahead;
     };
-    for (const Room& r : {Room{0, cover, 0}, {3 * entry, cover, 0}, {4 * entry, cover, 1}, {5 * entry, cover, 2},
-                          {100 * entry, cover, 2}, {100 * entry, makeSize(0, 0), 0},
+    for (const Room& r : {Room{0, cover, 0},
+                          {3 * entry, cover, 0},
+                          {4 * entry, cover, 1},
+                          {5 * entry, cover, 2},
+                          {100 * entry, cover, 2},
+                          {100 * entry, makeSize(0, 0), 0},
                           {100 * entry, makeSize(std::numeric_limits<double>::infinity(), 10), 0}})
         EXPECT_EQ(PicturePrefetcher::aheadFor(r.limit, r.cover), r.ahead) << r.limit << " " << r.cover.width;
 

@@ -71,6 +71,20 @@ private:
     double m_length;
 };
 
+// An export of the whole track into path, through the player, as the main window starts it.
+struct PlayerExport {
+    PlayerExport(PlayControl& player, float length, const QString& path) : timeline(player, length)
+    {
+        g_isConverting = true;
+        player.clearPlay();
+        converter.setFormat(timelinetest::h264Format(320, 180, 1000 * 1000));
+        converter.setDelegate(&timeline);
+        converter.exportToFile(path);
+    }
+    PlayerTimeline timeline;
+    TimelineConverter converter;
+};
+
 class PhotoTrackPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,20 +160,15 @@ TEST_F(PhotoTrackPlaybackTest, AShortTimelinePlaysAndExportsToNinetyFrames)
     player.pause();
 
     // Export: the exporter asks the player, which reads the track, for each of 90 frames.
-    g_isConverting = true;
-    player.clearPlay();
     QTemporaryDir out;
-    TimelineConverter converter;
-    PlayerTimeline timeline(player, track.getPhotoLineTimeLength());
-    converter.setFormat(h264Format(320, 180, 1000 * 1000));
-    converter.setDelegate(&timeline);
     const QString movie = out.filePath("timeline.mov");
-    converter.exportToFile(movie);
+    PlayerExport run(player, track.getPhotoLineTimeLength(), movie);
+    TimelineConverter& converter = run.converter;
     ASSERT_TRUE(testsupport::waitFor([&] { return converter.isConvertFinished(); }, 120000));
     g_isConverting = false;
     ASSERT_EQ(converter.result(), VCConvertResult::Succeeded) << converter.errorMessage().toStdString();
     EXPECT_EQ(countVideoFrames(movie), 90);
-    EXPECT_GE(timeline.frames.load(), 90);
+    EXPECT_GE(run.timeline.frames.load(), 90);
 }
 
 TEST_F(PhotoTrackPlaybackTest, EditingTheTrackWhileTheRenderThreadDrawsIt)
@@ -312,16 +321,11 @@ TEST_F(PhotoTrackPlaybackTest, ACancelledExportStopsThePrefetchThread)
     }
     track.insertTemplateItems(entries, -1);
 
-    g_isConverting = true;
-    player.clearPlay();
     QTemporaryDir out;
-    TimelineConverter converter;
-    PlayerTimeline timeline(player, track.getPhotoLineTimeLength());
-    converter.setFormat(h264Format(320, 180, 1000 * 1000));
-    converter.setDelegate(&timeline);
-    converter.exportToFile(out.filePath("cancelled.mov"));
+    PlayerExport run(player, track.getPhotoLineTimeLength(), out.filePath("cancelled.mov"));
+    TimelineConverter& converter = run.converter;
     // Cancelled early in the first photo, while the next ones are being decoded.
-    ASSERT_TRUE(testsupport::waitFor([&] { return timeline.frames.load() >= 3; }, 60000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return run.timeline.frames.load() >= 3; }, 60000));
     EXPECT_TRUE(player.isPrefetching());
     converter.cancel();
     ASSERT_TRUE(testsupport::waitFor([&] { return converter.isConvertFinished(); }, 60000));
