@@ -4,7 +4,9 @@
 // decoded. It makes exactly what the motion renderer of a single photo entry would make (the
 // same key, cover size and picture, through StillPictures::motionPicture), so it never changes
 // what is drawn: a frame finds its picture ready, or waits for the decode in flight instead of
-// decoding again, or makes it itself as before.
+// decoding again, or makes it itself as before. It makes no more entries ahead than the cache's
+// byte limit leaves room for beside the ones the renderers hold (aheadFor), so that what it makes is
+// not dropped before its frame comes and the cache stays within its limit.
 //
 // Ownership and threads: one owner (the preview player during an export) makes it, tells it
 // from the render thread before each frame where the render is (at(), which never waits for a
