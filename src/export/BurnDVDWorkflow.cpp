@@ -382,15 +382,7 @@ void BurnDVDWorkflow::burn(std::shared_ptr<Halvern> dvd, const QString& name, co
     folderPath_ = folder;
     isoPath_ = iso;
 
-    workFolder_ = work + QString::asprintf("/%f", secondsSinceReferenceDate());
-    FileManagerExtention::removeItemNoFollow(workFolder_);
-    QDir().mkpath(workFolder_);
-
-    works_.clear();
-    menuMovies_.clear();
-    progressComplete_.store(0);
-    totalProgress_ = 0;
-    zeroProgress_ = 0;
+    beginPlan(work + QString::asprintf("/%f", secondsSinceReferenceDate()));
     auto intermediates = std::make_shared<QStringList>();
 
     const auto titles = dvd_ ? dvd_->titles() : std::vector<std::shared_ptr<HalvernTitle>>{};
@@ -473,6 +465,18 @@ void BurnDVDWorkflow::burn(std::shared_ptr<Halvern> dvd, const QString& name, co
     addItem(block([this](QString*) { return finishResults(); }), 0, {}, false);
 }
 
+void BurnDVDWorkflow::beginPlan(const QString& workFolder)
+{
+    workFolder_ = workFolder;
+    FileManagerExtention::removeItemNoFollow(workFolder_);
+    QDir().mkpath(workFolder_);
+    works_.clear();
+    menuMovies_.clear();
+    progressComplete_.store(0);
+    totalProgress_ = 0;
+    zeroProgress_ = 0;
+}
+
 void BurnDVDWorkflow::planMenuVideo(const std::shared_ptr<DVDMenu>& menu, const QString& musicFile,
                                     const QString& videoFile, const std::function<bool()>& skip)
 {
@@ -518,14 +522,7 @@ void BurnDVDWorkflow::encodeMenus(std::shared_ptr<Halvern> dvd, const QString& w
 {
     dvd_ = std::move(dvd);
     alertOnFailure_ = false;
-    workFolder_ = work + QString::asprintf("/menus-%f", secondsSinceReferenceDate());
-    FileManagerExtention::removeItemNoFollow(workFolder_);
-    QDir().mkpath(workFolder_);
-    works_.clear();
-    menuMovies_.clear();
-    progressComplete_.store(0);
-    totalProgress_ = 0;
-    zeroProgress_ = 0;
+    beginPlan(work + QString::asprintf("/menus-%f", secondsSinceReferenceDate()));
     const auto menus = dvd_ ? dvd_->menus() : std::vector<std::shared_ptr<DVDMenu>>{};
     for (size_t i = 0; i < menus.size(); ++i)
         planMenuVideo(menus[i], fileIn(workFolder_, "/menu-music-temp-%ld.dvd", static_cast<long>(i)), menuVideoFile(i),

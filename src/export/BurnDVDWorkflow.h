@@ -258,6 +258,8 @@ private:
     std::shared_ptr<BurnDVDWorkflowItem> addItem(std::unique_ptr<BurnDVDWork> work, double weight,
                                                  const QString& description, bool cancel = true);
     std::unique_ptr<BurnDVDWork> block(BurnDVDBlockWork::Block block) const;
+    // An empty plan working in a fresh folder.
+    void beginPlan(const QString& workFolder);
     // The music (when the menu has one) and the video of a menu, each skipped when skip answers.
     void planMenuVideo(const std::shared_ptr<DVDMenu>& menu, const QString& musicFile, const QString& videoFile,
                        const std::function<bool()>& skip);

@@ -318,6 +318,11 @@ TEST_F(MainWndTest, FilesDroppedOnTheWindowReachTheTrackUnderThePointer)
     EXPECT_TRUE(dropAt(wnd.musicLineViewController()->view(), 20, {fixture.writeTone(QStringLiteral("s.wav"), 3)}));
     ASSERT_TRUE(testsupport::waitFor([&] { return wnd.musicLineViewController()->model().aryMusicItems().size() == 1; },
                                      10000));
+    // A file on the voice-over row, over photos (a voice-over needs a photo track under it).
+    importPhotos(2);
+    auto* voice = wnd.recordAudioLineViewController();
+    EXPECT_TRUE(dropAt(voice->view(), 20, {fixture.writeTone(QStringLiteral("v.wav"), 2)}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return voice->model().aryMusicItems().size() == 1; }, 10000));
 }
 
 TEST_F(MainWndTest, DeleteEndsEditingAndRemovesTheChosenEntry)
