@@ -137,7 +137,7 @@ int main(int argc, char** argv)
 
     PlayControl player;
     player.setPhotoLineViewController(&track);
-    harness::HarnessTimeline timeline(player, length, track);
+    harness::HarnessTimeline timeline(player, length);
     if (!o.music.isEmpty())
         timeline.items = harness::musicItems(o.music, length, "export_dvd");
 

@@ -1,7 +1,7 @@
 // Exports the same slideshow as export_slideshow, but through the main window's export flow: the
 // export window set to Movie, 1280 x 720, 30 fps, 8000 kbit/s, then one run with its modal
 // progress window and its polls. Comparing the two shows what the window adds to an export.
-//   export_flow --out FILE.mov [--music FILE] [--seconds-per-photo S] PHOTO...
+//   export_flow --out FILE.mov [--music FILE] [--seconds-per-photo S] [--no-prefetch] PHOTO...
 // The last line is "frames=N seconds=S fps=F".
 #include "harness/HarnessTimeline.h"
 
@@ -25,7 +25,8 @@
 namespace {
 
 const char* const kProgram = "export_flow";
-const char* const kUsage = "usage: export_flow --out FILE.mov [--music FILE] [--seconds-per-photo S] PHOTO...\n";
+const char* const kUsage =
+    "usage: export_flow --out FILE.mov [--music FILE] [--seconds-per-photo S] [--no-prefetch] PHOTO...\n";
 
 // One music item over the whole timeline, as a drop on the music track makes it.
 struct MusicItem : MusicItemSource {
@@ -91,10 +92,10 @@ int main(int argc, char** argv)
     const Size cover = StillPictures::motionCoverSize(*track.item(0), size);
     const auto coverBytes = static_cast<std::int64_t>(cover.width * cover.height * 4) * 4 / 3;
     PictureCache::shared().setByteLimit(std::max<std::int64_t>(coverBytes * 5, 16ll << 20));
-    harness::Prefetcher prefetcher(track, size);
     PlayControl player;
     player.setPhotoLineViewController(&track);
-    harness::HarnessTimeline timeline(player, length, track, &prefetcher);
+    player.setPrefetchesPictures(o.prefetch);
+    harness::HarnessTimeline timeline(player, length);
 
     Host host(timeline, float(length));
     if (!o.music.isEmpty()) {
@@ -135,6 +136,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const int frames = timeline.frames.load();
+    const double waited = flow.timelineConverter() ? flow.timelineConverter()->pictureWaitSeconds() : 0.0;
+    std::fprintf(stderr, "%s: the encoder waited %.2f s for pictures, %.1f %% of the export\n", kProgram, waited,
+                 seconds > 0 ? 100.0 * waited / seconds : 0.0);
     std::printf("frames=%d seconds=%.2f fps=%.2f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Exports a slideshow of photos to a movie through the real exporter, without the main window:
 //   export_slideshow --out FILE.mov [--music FILE] [--size WxH] [--fps N] [--kbps N]
-//                    [--seconds-per-photo S] PHOTO...
+//                    [--seconds-per-photo S] [--no-prefetch] PHOTO...
 // Each photo becomes a single entry with a default motion and a transition, as an import makes
 // it; the frames come from the preview player's export path, the music is mixed as one looped
 // audio item. The last line is "frames=N seconds=S fps=F".
@@ -32,7 +32,7 @@ struct Options : harness::CommonOptions {
 };
 
 const char* const kUsage = "usage: export_slideshow --out FILE.mov [--music FILE] [--size WxH] [--fps N] [--kbps N] "
-                           "[--seconds-per-photo S] PHOTO...\n";
+                           "[--seconds-per-photo S] [--no-prefetch] PHOTO...\n";
 
 bool parse(const QStringList& args, Options& o)
 {
@@ -100,16 +100,16 @@ int main(int argc, char** argv)
     const double length = track.length();
 
     // Frames are asked in order: the current photo, the one before (for its transition), the
-    // next two the prefetcher decodes, and one more so that a photo set up again once its
+    // next two the player decodes ahead, and one more so that a photo set up again once its
     // transition is over is still there.
     const Size outputSize = makeSize(o.width, o.height);
     const Size cover = StillPictures::motionCoverSize(*track.item(0), outputSize);
     const auto coverBytes = static_cast<std::int64_t>(cover.width * cover.height * 4) * 4 / 3;
     PictureCache::shared().setByteLimit(std::max<std::int64_t>(coverBytes * 5, 16ll << 20));
-    harness::Prefetcher prefetcher(track, outputSize);
     PlayControl player;
     player.setPhotoLineViewController(&track);
-    harness::HarnessTimeline timeline(player, length, track, &prefetcher);
+    player.setPrefetchesPictures(o.prefetch);
+    harness::HarnessTimeline timeline(player, length);
     if (!o.music.isEmpty())
         timeline.items = harness::musicItems(o.music, length, "export_slideshow");
 

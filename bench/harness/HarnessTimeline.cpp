@@ -55,6 +55,8 @@ bool parseInto(const QStringList& args, CommonOptions& o, const OwnOption& own, 
                 error = "--seconds-per-photo takes 0.5 to 600";
                 return false;
             }
+        } else if (a == "--no-prefetch") {
+            o.prefetch = false;
         } else if (a.startsWith("--")) {
             if (!own(a, value, known, error))
                 return false;
@@ -132,60 +134,13 @@ int SlideshowTrack::indexAt(float t) const
     return -1;
 }
 
-Prefetcher::Prefetcher(const SlideshowTrack& track, Size size) : track_(track), size_(size), worker_([this] { run(); })
-{
-}
-
-Prefetcher::~Prefetcher()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_one();
-    worker_.join();
-}
-
-void Prefetcher::at(int i)
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (i <= current_)
-            return;
-        current_ = i;
-    }
-    wake_.notify_one();
-}
-
-void Prefetcher::run()
-{
-    int done = 0; // entries [0, done) are warmed (the first one by the render thread itself)
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stop_ || done < std::min(current_ + 1 + kAhead, track_.count()); });
-        if (stop_)
-            return;
-        done = std::max(done, current_ + 1);
-        const int next = done;
-        lock.unlock();
-        if (next < track_.count())
-            StillPictures::motionPicture(*track_.item(next), 1, 0, size_);
-        lock.lock();
-        done = next + 1;
-    }
-}
-
-HarnessTimeline::HarnessTimeline(PlayControl& player, double length, const SlideshowTrack& track,
-                                 Prefetcher* prefetcher)
-    : player_(player), length_(length), track_(track), prefetcher_(prefetcher)
+HarnessTimeline::HarnessTimeline(PlayControl& player, double length) : player_(player), length_(length)
 {
 }
 
 CIImage HarnessTimeline::getVideoImageAtTime(double t)
 {
     ++frames;
-    if (prefetcher_)
-        prefetcher_->at(track_.indexAtTime(t));
     const auto start = std::chrono::steady_clock::now();
     CIImage picture = player_.getVideoImageAtTime(t);
     const auto took =

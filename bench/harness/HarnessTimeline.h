@@ -10,12 +10,9 @@
 #include <QStringList>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class PhotoLineItem;
@@ -32,6 +29,8 @@ struct CommonOptions {
     QString music;
     double secondsPerPhoto = 3.0;
     QStringList photos;
+    // --no-prefetch: the player does not decode the next photos ahead (what a photo change costs).
+    bool prefetch = true;
 };
 
 // Reads a harness's option with its value, if it takes one. Returns false with error set when
@@ -39,7 +38,7 @@ struct CommonOptions {
 using OwnOption =
     std::function<bool(const QString& option, const std::function<bool(QString&)>& value, bool& known, QString& error)>;
 
-// Parses --out, --music, --seconds-per-photo and the photos; other options go to own. A bad
+// Parses --out, --music, --seconds-per-photo, --no-prefetch and the photos; other options go to own. A bad
 // command line is reported under the program's name, with the usage line.
 bool parseArguments(const QStringList& args, CommonOptions& o, const OwnOption& own, const char* program,
                     const char* usage);
@@ -53,7 +52,6 @@ public:
     void append(const std::shared_ptr<PhotoLineItem>& item);
     double length() const { return ends_.empty() ? 0.0 : ends_.back(); }
     int count() const { return static_cast<int>(entries_.size()); }
-    int indexAtTime(double t) const { return indexAt(static_cast<float>(t)); }
     std::shared_ptr<PhotoLineItem> item(int i) const { return entries_[static_cast<size_t>(i)].photoLineItem; }
 
     PhotoTemplateEntry getPhotoTemplateForTime(float t) override;
@@ -66,32 +64,10 @@ private:
     std::vector<double> starts_, ends_;
 };
 
-// Decodes and pre-scales the next photos into the renderers' picture cache while the render
-// thread draws the current one, so that a photo change does not stall the encoder.
-class Prefetcher {
-public:
-    Prefetcher(const SlideshowTrack& track, Size size);
-    ~Prefetcher();
-    // The render thread is at entry i.
-    void at(int i);
-
-private:
-    static constexpr int kAhead = 2;
-    void run();
-    const SlideshowTrack& track_;
-    const Size size_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    int current_ = -1;
-    bool stop_ = false;
-    std::thread worker_;
-};
-
 // The converter's frame source: the preview player's frames, counted and timed.
 class HarnessTimeline : public TimelineConverterDelegate {
 public:
-    // With a prefetcher, it is told where the render is before each frame.
-    HarnessTimeline(PlayControl& player, double length, const SlideshowTrack& track, Prefetcher* prefetcher = nullptr);
+    HarnessTimeline(PlayControl& player, double length);
     std::vector<std::shared_ptr<TimelineOutputMusicItem>> items;
     std::atomic<int> frames{0};
     std::atomic<int64_t> renderMicroseconds{0};
@@ -103,8 +79,6 @@ public:
 private:
     PlayControl& player_;
     double length_;
-    const SlideshowTrack& track_;
-    Prefetcher* prefetcher_;
 };
 
 // A new single entry's defaults, as an import gives them: a motion and a transition picked by

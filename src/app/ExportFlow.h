@@ -14,7 +14,9 @@
 // The window owns the flow. It is the delegate of the pop-over's content, the export window and
 // the exporter. Threads: main thread, except getVideoImageAtTime (the render thread) and
 // getMusicItemArrays (the exporter's audio thread); the audio list is taken on the main thread
-// when the run starts, so the audio thread never reads the tracks.
+// when the run starts, so the audio thread never reads the tracks. The preview player decodes the
+// next photos ahead on a thread of its own from the run's first frame; the host's clearPlay()
+// once the run is over joins it.
 #include "corvix/CXFormat.h"
 #include "appkit/Popover.h"
 #include "model/services/MainWndServices.h"

@@ -5,6 +5,7 @@
 #include "model/Globals.h"
 #include "model/OperationThreadQueue.h"
 #include "render/FrameRaster.h"
+#include "render/PicturePrefetcher.h"
 #include "render/PlayDataLocks.h"
 #include "render/PlayerTimer.h"
 
@@ -77,6 +78,7 @@ PlayControl::PlayControl(std::unique_ptr<VideoPlayControl> videoPlayControl)
 
 PlayControl::~PlayControl()
 {
+    stopPrefetch();
     retireTimer(playTimer_);
     core_->owner = nullptr;
     std::lock_guard lock(playDataInitForPhoto());
@@ -89,6 +91,9 @@ PlayControl::~PlayControl()
 
 void PlayControl::setPhotoLineViewController(PhotoTrackSource* track)
 {
+    // The prefetch thread reads the track it was given: it ends before the track changes.
+    std::lock_guard prefetchLock(prefetchMutex_);
+    prefetcher_.reset();
     std::lock_guard lock(playDataInitForPhoto());
     core_->track = track;
     core_->current = {};
@@ -184,6 +189,7 @@ void PlayControl::flushNewThreadPlayImage(float t)
 
 void PlayControl::clearPlay()
 {
+    stopPrefetch();
     std::lock_guard lock(playDataInitForPhoto());
     core_->current = {};
     if (core_->video)
@@ -198,5 +204,49 @@ CIImage PlayControl::getImageForTime(float t)
 CIImage PlayControl::getVideoImageAtTime(double t)
 {
     videoConvertedTime_ = float(t);
+    prefetchFor(float(t));
     return flushPlayImage(getImageForTime(float(t)));
+}
+
+void PlayControl::setPrefetchesPictures(bool on)
+{
+    prefetchesPictures_ = on;
+    if (!on)
+        stopPrefetch();
+}
+
+bool PlayControl::isPrefetching() const
+{
+    std::lock_guard lock(prefetchMutex_);
+    return prefetcher_ != nullptr;
+}
+
+void PlayControl::prefetchFor(float t)
+{
+    if (!g_isConverting.load() || !prefetchesPictures_.load())
+        return;
+    std::lock_guard lock(prefetchMutex_);
+    // An export renders the full-size pictures at the export size, as VideoPlayControl does.
+    const Size size = g_exportSize();
+    if (prefetcher_ && !(prefetcher_->outputSize() == size))
+        prefetcher_.reset();
+    if (!prefetcher_) {
+        PhotoTrackSource* track = nullptr;
+        {
+            std::lock_guard playLock(playDataInitForPhoto());
+            if (!core_->closed)
+                track = core_->track;
+        }
+        if (!track)
+            return;
+        prefetcher_ = std::make_unique<PicturePrefetcher>(*track, size, 1);
+    }
+    prefetcher_->at(t);
+}
+
+void PlayControl::stopPrefetch()
+{
+    // Joined under the lock, so no frame starts another one on what is being let go.
+    std::lock_guard lock(prefetchMutex_);
+    prefetcher_.reset();
 }

@@ -9,6 +9,10 @@
 // queued when the player (or the track's models) go away finds nothing to draw. The current
 // entry and clearPlay() are guarded by "playDataInitForPhoto"; the request fields are atomic;
 // the render thread never waits for the main thread.
+//
+// During an export the player decodes the photos of the next entries ahead (PicturePrefetcher):
+// the prefetch thread starts with the first export frame and is stopped and joined by
+// clearPlay() (which ends every export), by a new photo track and by the player's end.
 #include "foundation/RunLoopTimer.h"
 #include "model/services/MainWndServices.h"
 #include "render/AudioTimeLinePlayControl.h"
@@ -18,6 +22,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+
+class PicturePrefetcher;
 
 // PlayState.
 enum PlayState : int { PlayStateIdle = 0, PlayStatePlaying = 1, PlayStatePaused = 2 };
@@ -57,6 +64,11 @@ public:
     CIImage getImageForTime(float t);
     // Export: records t as videoConvertedTime and returns the delegate's composited picture.
     CIImage getVideoImageAtTime(double t);
+    // Whether an export decodes the next photos ahead (on unless turned off, to measure it).
+    void setPrefetchesPictures(bool on);
+    bool prefetchesPictures() const { return prefetchesPictures_.load(); }
+    // A prefetch thread is running (between an export's first frame and its clearPlay()).
+    bool isPrefetching() const;
 
     // To the delegate: stores the time, feeds the audio players (unless muted), reports it.
     void flushPlayTime(float t);
@@ -74,6 +86,9 @@ public:
 
 private:
     struct Core;
+    // Render thread: the export frame at t is next.
+    void prefetchFor(float t);
+    void stopPrefetch();
 
     std::shared_ptr<Core> core_;
     std::unique_ptr<AudioTimeLinePlayControl> musicPlayControl_;
@@ -87,4 +102,8 @@ private:
     bool audioMute_ = false;
     std::atomic<float> videoConvertedTime_{0};
     std::atomic<PlayControlDelegate*> delegate_{nullptr};
+    std::atomic<bool> prefetchesPictures_{true};
+    // Made on the render thread, stopped on the main thread; taken before playDataInitForPhoto.
+    mutable std::mutex prefetchMutex_;
+    std::unique_ptr<PicturePrefetcher> prefetcher_;
 };

@@ -4,6 +4,7 @@
 
 #include "export/TimelineConverter.h"
 #include "model/Globals.h"
+#include "render/PictureCache.h"
 #include "render/PlayControl.h"
 #include "render/RenderController.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,8 @@
 #include "timeline/TransitionViewItem.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,20 @@ private:
     double m_length;
 };
 
+// An export of the whole track into path, through the player, as the main window starts it.
+struct PlayerExport {
+    PlayerExport(PlayControl& player, float length, const QString& path) : timeline(player, length)
+    {
+        g_isConverting = true;
+        player.clearPlay();
+        converter.setFormat(timelinetest::h264Format(320, 180, 1000 * 1000));
+        converter.setDelegate(&timeline);
+        converter.exportToFile(path);
+    }
+    PlayerTimeline timeline;
+    TimelineConverter converter;
+};
+
 class PhotoTrackPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,8 +106,12 @@ protected:
     // A single entry imported from a photo file of one colour, shown for the given time.
     std::shared_ptr<PhotoTemplateModel> importedEntry(const QString& name, const QColor& color, double seconds)
     {
+        return entryOfPhoto(writePhoto(folders.inputPath(name), 160, 120, color), seconds);
+    }
+    std::shared_ptr<PhotoTemplateModel> entryOfPhoto(const QString& path, double seconds)
+    {
         auto entry = std::make_shared<PhotoTemplateModel>();
-        EXPECT_TRUE(entry->loadPhotosFromPaths({writePhoto(folders.inputPath(name), 160, 120, color)}, -1));
+        EXPECT_TRUE(entry->loadPhotosFromPaths({path}, -1));
         // A motion template, as an import gives one; the track applies it.
         if (const auto motion = templates.store().informationOfQuartzType(1, QStringLiteral("ZoomIn.qtz")))
             entry->setSlideTemplateDicInfo(*motion);
@@ -139,20 +160,15 @@ TEST_F(PhotoTrackPlaybackTest, AShortTimelinePlaysAndExportsToNinetyFrames)
     player.pause();
 
     // Export: the exporter asks the player, which reads the track, for each of 90 frames.
-    g_isConverting = true;
-    player.clearPlay();
     QTemporaryDir out;
-    TimelineConverter converter;
-    PlayerTimeline timeline(player, track.getPhotoLineTimeLength());
-    converter.setFormat(h264Format(320, 180, 1000 * 1000));
-    converter.setDelegate(&timeline);
     const QString movie = out.filePath("timeline.mov");
-    converter.exportToFile(movie);
+    PlayerExport run(player, track.getPhotoLineTimeLength(), movie);
+    TimelineConverter& converter = run.converter;
     ASSERT_TRUE(testsupport::waitFor([&] { return converter.isConvertFinished(); }, 120000));
     g_isConverting = false;
     ASSERT_EQ(converter.result(), VCConvertResult::Succeeded) << converter.errorMessage().toStdString();
     EXPECT_EQ(countVideoFrames(movie), 90);
-    EXPECT_GE(timeline.frames.load(), 90);
+    EXPECT_GE(run.timeline.frames.load(), 90);
 }
 
 TEST_F(PhotoTrackPlaybackTest, EditingTheTrackWhileTheRenderThreadDrawsIt)
@@ -226,4 +242,96 @@ TEST_F(PhotoTrackPlaybackTest, TemplatesDroppedOnEntriesByKind)
     EXPECT_FALSE(segment->transThumbnailImage().isNull());
     EXPECT_FLOAT_EQ(track.getPhotoLineTimeLength(), before + segment->fTransDuration_());
     EXPECT_FALSE(track.transitionViewForTemplate(segment.get())->isHidden());
+}
+
+namespace {
+
+// A photo with a gradient over its colour, so that a picture scaled otherwise shows.
+QString writeGradient(const QString& path, int width, int height, int hue)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.setPixelColor(x, y, QColor::fromHsv(hue, 255 - (y * 200 / height), 55 + (x * 200 / width)));
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
+} // namespace
+
+TEST_F(PhotoTrackPlaybackTest, ExportFramesAreTheSameWithTheNextPhotosDecodedAhead)
+{
+    const auto transition = templates.store().informationOfQuartzType(3, QStringLiteral("Dissolve.qtz"));
+    ASSERT_TRUE(transition);
+    std::vector<std::shared_ptr<PhotoTemplateModel>> entries;
+    for (int i = 0; i < 4; ++i) {
+        auto entry = entryOfPhoto(writeGradient(folders.inputPath(QStringLiteral("g%1.jpg").arg(i)), 900, 600, i * 80),
+                                  1.0);
+        if (i > 0)
+            entry->setTransTemplateDicInfo(*transition);
+        entries.push_back(entry);
+    }
+    track.insertTemplateItems(entries, -1);
+    const float length = track.getPhotoLineTimeLength();
+    ASSERT_GT(length, 3.5f);
+
+    // The frames in order, as the render thread asks for them, and the photo decodes they took.
+    g_isConverting = true;
+    const auto exportFrames = [&](bool prefetch, int& decodes, bool& prefetched) {
+        PictureCache::shared().clear();
+        const int before = PictureCache::shared().misses();
+        player.setPrefetchesPictures(prefetch);
+        player.clearPlay();
+        prefetched = false;
+        std::vector<QImage> frames;
+        for (int i = 0; i / 30.0 < length; ++i) {
+            frames.push_back(PhotoLineItem::NSImageFromCIImage(player.getVideoImageAtTime(i / 30.0)));
+            prefetched = prefetched || player.isPrefetching();
+        }
+        decodes = PictureCache::shared().misses() - before;
+        player.clearPlay();
+        EXPECT_FALSE(player.isPrefetching()) << "the export's end leaves a prefetch thread";
+        return frames;
+    };
+    int plainDecodes = 0, aheadDecodes = 0;
+    bool plainPrefetched = true, aheadPrefetched = false;
+    const std::vector<QImage> plain = exportFrames(false, plainDecodes, plainPrefetched);
+    const std::vector<QImage> ahead = exportFrames(true, aheadDecodes, aheadPrefetched);
+    player.setPrefetchesPictures(true);
+    EXPECT_FALSE(plainPrefetched);
+    EXPECT_TRUE(aheadPrefetched);
+    ASSERT_EQ(plain.size(), ahead.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i].isNull() || plain[i] != ahead[i]) {
+            ADD_FAILURE() << "frame " << i << (plain[i].isNull() ? " is empty" : " differs");
+            break;
+        }
+    }
+    // Each photo once either way: what was made ahead is what the frames took.
+    EXPECT_EQ(plainDecodes, 4);
+    EXPECT_EQ(aheadDecodes, 4);
+}
+
+TEST_F(PhotoTrackPlaybackTest, ACancelledExportStopsThePrefetchThread)
+{
+    std::vector<std::shared_ptr<PhotoTemplateModel>> entries;
+    for (int i = 0; i < 5; ++i) {
+        entries.push_back(
+            entryOfPhoto(writeGradient(folders.inputPath(QStringLiteral("c%1.jpg").arg(i)), 2400, 1600, i * 60), 1.0));
+    }
+    track.insertTemplateItems(entries, -1);
+
+    QTemporaryDir out;
+    PlayerExport run(player, track.getPhotoLineTimeLength(), out.filePath("cancelled.mov"));
+    TimelineConverter& converter = run.converter;
+    // Cancelled early in the first photo, while the next ones are being decoded.
+    ASSERT_TRUE(testsupport::waitFor([&] { return run.timeline.frames.load() >= 3; }, 60000));
+    EXPECT_TRUE(player.isPrefetching());
+    converter.cancel();
+    ASSERT_TRUE(testsupport::waitFor([&] { return converter.isConvertFinished(); }, 60000));
+    // What the export flow does once the run is over: the thread is joined, nothing is left.
+    g_isConverting = false;
+    player.clearPlay();
+    EXPECT_FALSE(player.isPrefetching());
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("cancelled.mov")));
 }
