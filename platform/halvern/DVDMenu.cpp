@@ -78,8 +78,10 @@ std::shared_ptr<const DVDMenuMusic> DVDMenu::music() const
 
 void DVDMenu::setTitles(const std::vector<std::shared_ptr<HalvernTitle>>& titles)
 {
+    std::lock_guard lock(stillMutex_);
     for (size_t i = 0; i < items_.size(); ++i)
         items_[i].jump = i < titles.size() ? titles[i] : nullptr;
+    ++titlesVersion_;
 }
 
 const QImage& DVDMenu::background() const
@@ -104,25 +106,55 @@ void DVDMenu::drawPicture(QPainter& painter, int64_t t) const
 {
     painter.drawImage(QPointF(0, 0), background());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
     for (const DVDMenuTitleItem& item : items_) {
-        const QRectF frame = toQRectF(item.frame, menuSize_.height);
-        painter.setPen(QPen(style_->frameColor, 4));
-        painter.setBrush(QColor(0, 0, 0, item.jump ? 255 : 90));
-        painter.drawRect(frame);
-        if (!item.jump)
-            continue;
-        QImage thumb(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        if (thumb.isNull())
-            continue;
-        thumb.fill(Qt::black);
-        item.jump->fillImageAtTime(t, thumb);
-        painter.drawImage(frame.topLeft(), thumb);
-        const QString label = painter.fontMetrics().elidedText(item.jump->name(), Qt::ElideRight,
-                                                               static_cast<int>(frame.width()));
-        painter.setPen(style_->textColor);
-        painter.drawText(QRectF(frame.left(), frame.bottom() + 4, frame.width(), 24), Qt::AlignCenter, label);
+        drawFrame(painter, item);
+        drawThumbnail(painter, item, t);
     }
+}
+
+void DVDMenu::drawFrame(QPainter& painter, const DVDMenuTitleItem& item) const
+{
+    painter.setPen(QPen(style_->frameColor, 4));
+    painter.setBrush(QColor(0, 0, 0, item.jump ? 255 : 90));
+    painter.drawRect(toQRectF(item.frame, menuSize_.height));
+}
+
+void DVDMenu::drawThumbnail(QPainter& painter, const DVDMenuTitleItem& item, int64_t t) const
+{
+    if (!item.jump)
+        return;
+    const QRectF frame = toQRectF(item.frame, menuSize_.height);
+    QImage thumb(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (thumb.isNull())
+        return;
+    thumb.fill(Qt::black);
+    item.jump->fillImageAtTime(t, thumb);
+    painter.drawImage(frame.topLeft(), thumb);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    const QString label = painter.fontMetrics().elidedText(item.jump->name(), Qt::ElideRight,
+                                                           static_cast<int>(frame.width()));
+    painter.setPen(style_->textColor);
+    painter.drawText(QRectF(frame.left(), frame.bottom() + 4, frame.width(), 24), Qt::AlignCenter, label);
+}
+
+QImage DVDMenu::stillLayer(const QSize& size) const
+{
+    std::lock_guard lock(stillMutex_);
+    if (stillLayer_.size() != size || stillLayerTitles_ != titlesVersion_) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(size.width() / menuSize_.width, size.height() / menuSize_.height);
+        painter.drawImage(QPointF(0, 0), background());
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const DVDMenuTitleItem& item : items_)
+            drawFrame(painter, item);
+        painter.end();
+        stillLayer_ = std::move(image);
+        stillLayerTitles_ = titlesVersion_;
+    }
+    return stillLayer_;
 }
 
 QImage DVDMenu::pictureAtTime(int64_t t) const
@@ -149,9 +181,16 @@ void DVDMenu::drawImageAtTime(int64_t t, QImage& context) const
     if (context.isNull())
         return;
     QPainter painter(&context);
+    // What does not move (the background and the item frames, which never overlap) is drawn
+    // once for all frames of one size; only the thumbnails and their labels are drawn each time.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), stillLayer(context.size()));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(context.width() / menuSize_.width, context.height() / menuSize_.height);
-    drawPicture(painter, t);
+    for (const DVDMenuTitleItem& item : items_)
+        drawThumbnail(painter, item, t);
 }
 
 QImage DVDMenu::menuThumbnailImage() const

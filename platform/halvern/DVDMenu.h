@@ -64,7 +64,12 @@ public:
 
 private:
     void drawPicture(QPainter& painter, int64_t t) const;
+    void drawFrame(QPainter& painter, const DVDMenuTitleItem& item) const;
+    // The item's thumbnail at t and its label; nothing for an item that leads nowhere.
+    void drawThumbnail(QPainter& painter, const DVDMenuTitleItem& item, int64_t t) const;
     const QImage& background() const;
+    // The background and the item frames at a picture size.
+    QImage stillLayer(const QSize& size) const;
 
     const halvern::MenuStyle* style_;
     int aspectType_;
@@ -72,4 +77,8 @@ private:
     std::vector<DVDMenuTitleItem> items_;
     mutable std::once_flag backgroundOnce_;
     mutable QImage background_;
+    mutable std::mutex stillMutex_;
+    mutable QImage stillLayer_;
+    mutable int stillLayerTitles_ = -1;
+    int titlesVersion_ = 0;
 };

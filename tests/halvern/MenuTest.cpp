@@ -79,6 +79,31 @@ TEST(DVDMenu, PictureShowsEachTitleInsideItsItemFrame)
     }
 }
 
+TEST(DVDMenu, EachFrameDrawnIntoARecycledBitmapIsTheMenusPicture)
+{
+    // At the menu's own size the encoder's frames and the menu's picture are drawn alike, so
+    // they match to the pixel, whatever the recycled bitmap held and after the titles change.
+    for (const auto& design : HalvernResource::share().menus()) {
+        auto menu = design->copy();
+        const QSize size(int(menu->menuSize().width), int(menu->menuSize().height));
+        QImage context(size, QImage::Format_ARGB32_Premultiplied);
+        context.fill(QColor(0, 200, 0));
+        const std::vector<std::vector<std::shared_ptr<HalvernTitle>>> titleSets = {
+            {std::make_shared<ColourTitle>(QStringLiteral("One"), QColor(255, 0, 0))},
+            {},
+            {std::make_shared<ColourTitle>(QStringLiteral("One"), QColor(0, 0, 255)),
+             std::make_shared<ColourTitle>(QStringLiteral("Two"), QColor(0, 255, 255))}};
+        for (const auto& titles : titleSets) {
+            menu->setTitles(titles);
+            for (const double seconds : {0.0, 1.0}) {
+                menu->drawImageAtTime(halvern::secondsToTicks(seconds), context);
+                EXPECT_EQ(context, menu->pictureAtTime(halvern::secondsToTicks(seconds)))
+                    << menu->name().toStdString() << " at " << seconds << " s";
+            }
+        }
+    }
+}
+
 TEST(DVDMenu, ButtonFramesAreEvenAndOnlyForItemsWithATitle)
 {
     auto menu = HalvernResource::share().menus().front()->copy();
