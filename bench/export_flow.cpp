@@ -9,10 +9,8 @@
 #include "export/windows/ExportWndController.h"
 #include "foundation/Workspace.h"
 #include "model/Globals.h"
-#include "render/PictureCache.h"
 #include "render/PlayControl.h"
 #include "render/RenderController.h"
-#include "render/StillPictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,9 +87,7 @@ int main(int argc, char** argv)
     if (!harness::buildTrack(o, store, kProgram, track, skipped))
         return 1;
     const double length = track.length();
-    const Size cover = StillPictures::motionCoverSize(*track.item(0), size);
-    const auto coverBytes = static_cast<std::int64_t>(cover.width * cover.height * 4) * 4 / 3;
-    PictureCache::shared().setByteLimit(std::max<std::int64_t>(coverBytes * 5, 16ll << 20));
+    harness::boundPictureCache(track, size);
     PlayControl player;
     player.setPhotoLineViewController(&track);
     player.setPrefetchesPictures(o.prefetch);

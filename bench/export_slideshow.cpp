@@ -13,7 +13,6 @@
 #include "render/PlayControl.h"
 #include "render/PictureCache.h"
 #include "render/RenderController.h"
-#include "render/StillPictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,13 +98,7 @@ int main(int argc, char** argv)
         return 1;
     const double length = track.length();
 
-    // Frames are asked in order: the current photo, the one before (for its transition), the
-    // next two the player decodes ahead, and one more so that a photo set up again once its
-    // transition is over is still there.
-    const Size outputSize = makeSize(o.width, o.height);
-    const Size cover = StillPictures::motionCoverSize(*track.item(0), outputSize);
-    const auto coverBytes = static_cast<std::int64_t>(cover.width * cover.height * 4) * 4 / 3;
-    PictureCache::shared().setByteLimit(std::max<std::int64_t>(coverBytes * 5, 16ll << 20));
+    harness::boundPictureCache(track, makeSize(o.width, o.height));
     PlayControl player;
     player.setPhotoLineViewController(&track);
     player.setPrefetchesPictures(o.prefetch);

@@ -11,6 +11,7 @@
 #include "model/items/PhotoLineItem.h"
 #include "model/items/PhotoLineItemImage.h"
 #include "model/items/TransitionItem.h"
+#include "render/PictureCache.h"
 #include "render/PlayControl.h"
 #include "render/RenderController.h"
 #include "render/StillPictures.h"
@@ -256,6 +257,15 @@ void endRender(PlayControl& player)
     g_isConverting = false;
     player.clearPlay();
     g_renderController = nullptr;
+}
+
+void boundPictureCache(const SlideshowTrack& track, Size outputSize)
+{
+    if (track.count() == 0)
+        return;
+    const Size cover = StillPictures::motionCoverSize(*track.item(0), outputSize);
+    const auto fivePhotos = static_cast<std::int64_t>(PictureCache::countedBytes(cover) * 5);
+    PictureCache::shared().setByteLimit(std::max<std::int64_t>(fivePhotos, 16ll << 20));
 }
 
 bool buildTrack(const CommonOptions& o, const RenderController& store, const char* program, SlideshowTrack& track,

@@ -112,6 +112,12 @@ void endRender(PlayControl& player);
 bool buildTrack(const CommonOptions& o, const RenderController& store, const char* program, SlideshowTrack& track,
                 int& skipped);
 
+// Bounds the renderers' picture cache to five photos of the track's first at that output size.
+// Frames are asked in order: the current photo, the one before (for its transition), the next
+// two the player decodes ahead, and one more so that a photo set up again once its transition
+// is over is still there.
+void boundPictureCache(const SlideshowTrack& track, Size outputSize);
+
 // Spins the event loop (the encoders finish on the main thread) until done holds, reporting
 // the progress under the label every 5 s.
 void spinUntil(QApplication& app, const std::function<bool()>& done, const std::function<double()>& progress,

@@ -48,6 +48,10 @@ public:
     // cover size that is not positive gives an empty entry.
     static Entry flatten(const CIImage& picture, const Size& coverSize);
 
+    // What the cache counts for a picture whose bitmap has the size: its pixels and a third more
+    // for its smaller levels.
+    static double countedBytes(const Size& size) { return size.width * size.height * 4 * 4 / 3; }
+
     void setByteLimit(std::int64_t bytes);
     std::int64_t byteLimit() const;
     std::int64_t bytes() const;

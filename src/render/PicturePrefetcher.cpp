@@ -65,8 +65,7 @@ int PicturePrefetcher::warmed() const
 
 int PicturePrefetcher::aheadFor(std::int64_t byteLimit, const Size& coverSize)
 {
-    // As the cache counts a picture: its bitmap and a third more for its smaller levels.
-    const double entryBytes = coverSize.width * coverSize.height * 4 * 4 / 3;
+    const double entryBytes = PictureCache::countedBytes(coverSize);
     if (!(entryBytes >= 1) || !std::isfinite(entryBytes) || byteLimit <= 0)
         return 0;
     const double fits = std::floor(double(byteLimit) / entryBytes);
