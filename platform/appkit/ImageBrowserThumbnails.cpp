@@ -1,4 +1,5 @@
 #include "appkit/ImageBrowserThumbnails.h"
+#include "foundation/DrawnImages.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -29,13 +30,6 @@ const QSet<QString>& suffixes(const char* kind)
     static const QSet<QString> image{"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "webp", "heic", "ppm", "pgm"};
     const QString k = QString::fromLatin1(kind);
     return k == "audio" ? audio : (k == "video" ? video : image);
-}
-
-QImage canvas(int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
 }
 
 } // namespace
@@ -248,7 +242,7 @@ QImage ImageBrowserThumbnails::makeThumbnail(const QString& path, int side)
 QImage ImageBrowserThumbnails::iconForKind(const QString& kind, int side)
 {
     const int s = std::clamp(side, kMinSide, kMaxSide);
-    QImage image = canvas(s);
+    QImage image = DrawnImages::canvas(s, s);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double u = s / 16.0;

@@ -19,3 +19,10 @@ QImage DrawnImages::imageNamed(const QString& name, const std::function<QImage()
     // A drawing made meanwhile by another thread stays: every caller gets the same picture.
     return *drawn_.insert(at, drawn_.value(at, image));
 }
+
+QImage DrawnImages::canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}

@@ -14,6 +14,8 @@ public:
     // The shipped picture of `name`, else the kept drawing under `key` (the name when empty),
     // made by draw() the first time.
     QImage imageNamed(const QString& name, const std::function<QImage()>& draw, const QString& key = {});
+    // A transparent premultiplied bitmap to draw a picture on.
+    static QImage canvas(int width, int height);
 
 private:
     std::mutex mutex_;

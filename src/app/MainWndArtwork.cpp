@@ -14,18 +14,11 @@ const QColor kUpInk(178, 178, 182);
 const QColor kDownInk(255, 190, 70);
 const QColor kTrackInk(150, 150, 156);
 
-QImage canvas(int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 using Glyph = std::function<void(QPainter&, const QColor&)>;
 
 QImage drawGlyph(const Glyph& glyph, const QColor& ink)
 {
-    QImage image = canvas(kIconSide);
+    QImage image = DrawnImages::canvas(kIconSide, kIconSide);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(kIconSide / 24.0, kIconSide / 24.0); // glyphs are laid out on a 24-unit grid

@@ -7,17 +7,10 @@
 
 namespace {
 
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // A handle: a grip that points up at its trim, bright edge on the trim's side.
 QImage trimHandle(bool left)
 {
-    QImage image = canvas(9, 18);
+    QImage image = DrawnImages::canvas(9, 18);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -44,7 +37,7 @@ QImage trimHandle(bool left)
 
 QImage playHead()
 {
-    QImage image = canvas(18, 18);
+    QImage image = DrawnImages::canvas(18, 18);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(30, 30, 30), 1));
@@ -62,7 +55,7 @@ QImage playHead()
 
 QImage strip(const QColor& top, const QColor& bottom, int height)
 {
-    QImage image = canvas(64, height);
+    QImage image = DrawnImages::canvas(64, height);
     QPainter p(&image);
     QLinearGradient g(0, 0, 0, height);
     g.setColorAt(0, top);
@@ -73,7 +66,7 @@ QImage strip(const QColor& top, const QColor& bottom, int height)
 
 QImage playButton(bool pause)
 {
-    QImage image = canvas(24, 24);
+    QImage image = DrawnImages::canvas(24, 24);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

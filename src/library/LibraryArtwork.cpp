@@ -7,16 +7,9 @@
 
 namespace {
 
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 QImage folderIcon()
 {
-    QImage image = canvas(64, 64);
+    QImage image = DrawnImages::canvas(64, 64);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -29,7 +22,7 @@ QImage folderIcon()
 
 QImage deleteButton(bool lit)
 {
-    QImage image = canvas(32, 32);
+    QImage image = DrawnImages::canvas(32, 32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -44,7 +37,7 @@ QImage deleteButton(bool lit)
 // A tab header glyph: chosen ones are drawn in the chosen label colour.
 QImage tabGlyph(const QString& kind, bool chosen)
 {
-    QImage image = canvas(32, 32);
+    QImage image = DrawnImages::canvas(32, 32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor color = chosen ? QColor(72, 88, 241) : QColor(183, 183, 183);

@@ -10,13 +10,6 @@
 
 namespace {
 
-QImage canvas(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // A rounded tile with a vertical gradient, the base of the site icons.
 void tile(QPainter& p, double s, const QColor& top, const QColor& bottom)
 {
@@ -30,7 +23,7 @@ void tile(QPainter& p, double s, const QColor& top, const QColor& bottom)
 
 QImage drawDisc(int size)
 {
-    QImage image = canvas(size);
+    QImage image = DrawnImages::canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size, c = s / 2, r = s * 0.45;
@@ -55,7 +48,7 @@ QImage drawDisc(int size)
 
 QImage drawMusic(int size)
 {
-    QImage image = canvas(size);
+    QImage image = DrawnImages::canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -83,7 +76,7 @@ QImage drawMusic(int size)
 
 QImage drawFilm(int size)
 {
-    QImage image = canvas(size);
+    QImage image = DrawnImages::canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -109,7 +102,7 @@ QImage drawFilm(int size)
 
 QImage drawLetterTile(int size)
 {
-    QImage image = canvas(size);
+    QImage image = DrawnImages::canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -125,7 +118,7 @@ QImage drawLetterTile(int size)
 
 QImage drawPlayTile(int size)
 {
-    QImage image = canvas(size);
+    QImage image = DrawnImages::canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -148,8 +141,7 @@ QImage drawPlayTile(int size)
 // The highlight behind a row of the export menu.
 QImage drawMenuBack()
 {
-    QImage image(180, 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = DrawnImages::canvas(180, 40);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 40);

@@ -13,16 +13,9 @@ constexpr int kDigitWidth = 14;
 constexpr int kDigitHeight = 20;
 constexpr int kMarkWidth = 6;
 
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 QImage drawGlyph(const QString& text, int width)
 {
-    QImage image = canvas(width, kDigitHeight);
+    QImage image = DrawnImages::canvas(width, kDigitHeight);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
@@ -40,7 +33,7 @@ QImage drawBack()
     // Wide enough for eight digits, two separators and the point after the first digit at x = 24.
     const int w = 24 * 2 + 8 * kDigitWidth + 3 * kMarkWidth;
     const int h = kDigitHeight + 18;
-    QImage image = canvas(w, h);
+    QImage image = DrawnImages::canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, h);
