@@ -1,7 +1,7 @@
 #include "timeline/MusicItemView.h"
 
 #include "appkit/DragSession.h"
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 #include "foundation/KeyedArchiver.h"
 #include "timeline/MusicItemModel.h"
 #include "timeline/TimelineDrawing.h"
@@ -28,14 +28,10 @@ QFont titleFont()
 // The logo of the item's kind: the resource when it is there, else a plain badge drawn here.
 QImage logoImage(bool voiceOver)
 {
-    static const QImage music = Bundle::imageNamed(QStringLiteral("MusicLogo.png"));
-    static const QImage record = Bundle::imageNamed(QStringLiteral("RecordLogo.png"));
-    const QImage& named = voiceOver ? record : music;
-    if (!named.isNull())
-        return named;
-    static const auto badge = [](bool mic) {
-        QImage image(27, 27, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+    static DrawnImages drawn;
+    const QString name = voiceOver ? QStringLiteral("RecordLogo.png") : QStringLiteral("MusicLogo.png");
+    return drawn.imageNamed(name, [mic = voiceOver] {
+        QImage image = DrawnImages::canvas(27, 27);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -52,9 +48,7 @@ QImage logoImage(bool voiceOver)
             p.drawRect(QRectF(12.5, 6, 6, 2));
         }
         return image;
-    };
-    static const QImage drawnMusic = badge(false), drawnRecord = badge(true);
-    return voiceOver ? drawnRecord : drawnMusic;
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "timeline/TextItemView.h"
 
 #include "appkit/DragSession.h"
-#include "foundation/Bundle.h"
+#include "foundation/DrawnImages.h"
 #include "foundation/KeyedArchiver.h"
 #include "model/Globals.h"
 #include "render/RenderController.h"
@@ -21,14 +21,11 @@
 namespace {
 
 // "TextLogo.png" from the resources, else a white T on a dark rounded square.
-const QImage& textLogoImage()
+QImage textLogoImage()
 {
-    static const QImage logo = [] {
-        QImage named = Bundle::imageNamed(QStringLiteral("TextLogo.png"));
-        if (!named.isNull())
-            return named;
-        QImage image(54, 54, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+    static DrawnImages drawn;
+    return drawn.imageNamed(QStringLiteral("TextLogo.png"), [] {
+        QImage image = DrawnImages::canvas(54, 54);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -41,8 +38,7 @@ const QImage& textLogoImage()
         p.setPen(Qt::white);
         p.drawText(QRectF(0, 0, 54, 54), Qt::AlignCenter, QStringLiteral("T"));
         return image;
-    }();
-    return logo;
+    });
 }
 
 QFont titleFont()
