@@ -207,24 +207,21 @@ quint32 BinaryPropertyListWriter::closeDictionary(Container dictionary)
     return index;
 }
 
-bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
+BinaryPropertyListWriter::Scalar BinaryPropertyListWriter::addScalar(const QVariant& v, quint32* ref,
+                                                                     const QString& target)
 {
-    if (depth > maxDepth_) {
-        error_ = QStringLiteral("value is nested too deeply for a property list");
-        return false;
-    }
     switch (v.typeId()) {
     case QMetaType::Bool:
-        *index = addBool(v.toBool());
-        return true;
+        *ref = addBool(v.toBool());
+        return Scalar::Added;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::Long:
     case QMetaType::LongLong:
-        *index = addInteger(v.toLongLong());
-        return true;
+        *ref = addInteger(v.toLongLong());
+        return Scalar::Added;
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:
@@ -232,24 +229,44 @@ bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
     case QMetaType::ULongLong: {
         const qulonglong u = v.toULongLong();
         if (u > qulonglong(std::numeric_limits<qint64>::max())) {
-            error_ = QStringLiteral("integer too large for a property list");
-            return false;
+            error_ = QStringLiteral("integer too large for %1").arg(target);
+            return Scalar::Failed;
         }
-        *index = addInteger(qint64(u));
-        return true;
+        *ref = addInteger(qint64(u));
+        return Scalar::Added;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        *index = addReal(v.toDouble());
-        return true;
+        *ref = addReal(v.toDouble());
+        return Scalar::Added;
     case QMetaType::QString:
-        *index = addString(v.toString());
-        return true;
+        *ref = addString(v.toString());
+        return Scalar::Added;
     case QMetaType::QByteArray:
-        *index = addData(v.toByteArray());
-        return true;
+        *ref = addData(v.toByteArray());
+        return Scalar::Added;
     case QMetaType::QDateTime:
-        return addDate(v.toDateTime(), index);
+        return addDate(v.toDateTime(), ref) ? Scalar::Added : Scalar::Failed;
+    default:
+        return Scalar::NotScalar;
+    }
+}
+
+bool BinaryPropertyListWriter::add(const QVariant& v, int depth, quint32* index)
+{
+    if (depth > maxDepth_) {
+        error_ = QStringLiteral("value is nested too deeply for a property list");
+        return false;
+    }
+    switch (addScalar(v, index)) {
+    case Scalar::Added:
+        return true;
+    case Scalar::Failed:
+        return false;
+    case Scalar::NotScalar:
+        break;
+    }
+    switch (v.typeId()) {
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         const QVariantList list = v.toList();

@@ -31,6 +31,10 @@ public:
     quint32 addString(const QString& value);
     // False (and error()) for an invalid date.
     bool addDate(const QDateTime& value, quint32* ref);
+    // A bool, number, string, data or date value. Failed (and error()) for an unsigned value
+    // above INT64_MAX ("integer too large for <target>") or an invalid date.
+    enum class Scalar { Added, NotScalar, Failed };
+    Scalar addScalar(const QVariant& value, quint32* ref, const QString& target = QStringLiteral("a property list"));
     // A plain value tree; false (and error()) for what write() refuses. depth is the value's own.
     bool add(const QVariant& value, int depth, quint32* ref);
 

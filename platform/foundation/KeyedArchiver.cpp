@@ -164,46 +164,16 @@ struct KeyedArchiverAccess {
             }
             return true;
         }
-        case QMetaType::Bool:
-            *ref = writer.addBool(value.toBool());
-            return true;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            *ref = writer.addReal(value.toDouble());
-            return true;
-        case QMetaType::QString:
-            *ref = writer.addString(value.toString());
-            return true;
-        case QMetaType::QByteArray:
-            *ref = writer.addData(value.toByteArray());
-            return true;
-        case QMetaType::QDateTime:
-            if (writer.addDate(value.toDateTime(), ref))
-                return true;
-            state.fail(writer.error());
-            return false;
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
-        case QMetaType::ULong:
-            *ref = writer.addInteger(value.toLongLong());
-            return true;
-        case QMetaType::ULongLong: {
-            const qulonglong u = value.toULongLong();
-            if (u > qulonglong(std::numeric_limits<qint64>::max())) {
-                state.fail(QStringLiteral("integer too large for an archive"));
-                return false;
-            }
-            *ref = writer.addInteger(qint64(u));
-            return true;
-        }
         default:
+            switch (writer.addScalar(value, ref, QStringLiteral("an archive"))) {
+            case BinaryPropertyListWriter::Scalar::Added:
+                return true;
+            case BinaryPropertyListWriter::Scalar::Failed:
+                state.fail(writer.error());
+                return false;
+            case BinaryPropertyListWriter::Scalar::NotScalar:
+                break;
+            }
             state.fail(QStringLiteral("value of type %1 cannot be archived")
                            .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "invalid")));
             return false;

@@ -342,6 +342,13 @@ TEST_F(KeyedArchiverTest, EncodingACycleOrAnUnsupportedValueFails)
     EXPECT_TRUE(KeyedArchiver::archivedData(QVariantMap{{"p", QPointF(1, 1)}}, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 
+    // Unsigned values above the archive's 64-bit signed integers fail instead of wrapping.
+    for (const QVariant& huge : {QVariant::fromValue(qulonglong(1) << 63), QVariant::fromValue(ulong(-1))}) {
+        error.clear();
+        EXPECT_TRUE(KeyedArchiver::archivedData(QVariantMap{{"n", huge}}, &error).isEmpty()) << huge.typeName();
+        EXPECT_EQ(error, QStringLiteral("integer too large for an archive")) << huge.typeName();
+    }
+
     KeyedArchiver coder;
     coder.encodeInt("$class", 1);
     EXPECT_TRUE(coder.failed());
